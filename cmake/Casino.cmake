@@ -5,6 +5,10 @@ find_package(benchmark REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 
+if(CASINO_FUZZ)
+  add_custom_target(fuzzers)
+endif()
+
 # casino_test(NAME SOURCES a.cpp b.cpp LIBS lib...): a GoogleTest executable registered with ctest.
 function(casino_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -37,6 +41,7 @@ function(casino_fuzz name)
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzzers ${name})
   add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${F_CORPUS})
   set_tests_properties(${name}_corpus PROPERTIES TIMEOUT 300)
 endfunction()
