@@ -1,0 +1,58 @@
+#include "buffalo/number_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace buffalo {
+
+std::string FormatNumber(double value) {
+  if (!std::isfinite(value)) return "0";
+  if (value == 0) value = 0;  // no "-0"
+  char buffer[400];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (ec != std::errc()) return "0";
+  return std::string(buffer, end);
+}
+
+std::string FormatFloat(float value) {
+  if (!std::isfinite(value)) return "0";
+  if (value == 0) value = 0;
+  char buffer[100];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (ec != std::errc()) return "0";
+  return std::string(buffer, end);
+}
+
+std::string FormatThousands(double value) {
+  if (!std::isfinite(value)) return "0";
+  std::string digits = FormatNumber(std::round(value));
+  const bool negative = !digits.empty() && digits[0] == '-';
+  if (negative) digits.erase(0, 1);
+  std::string out;
+  const size_t n = digits.size();
+  for (size_t i = 0; i < n; ++i) {
+    out.push_back(digits[i]);
+    const size_t left = n - 1 - i;
+    if (left > 0 && left % 3 == 0) out.push_back(',');
+  }
+  return negative ? "-" + out : out;
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+  std::string cleaned;
+  cleaned.reserve(text.size());
+  for (char c : text) {
+    if (c == ',' || c == ' ' || c == '\t') continue;
+    cleaned.push_back(c);
+  }
+  if (cleaned.empty()) return std::nullopt;
+  const char* first = cleaned.data();
+  if (*first == '+') ++first;
+  double value = 0;
+  auto [end, ec] = std::from_chars(first, cleaned.data() + cleaned.size(), value);
+  if (ec != std::errc() || end != cleaned.data() + cleaned.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+}  // namespace buffalo

@@ -1,0 +1,22 @@
+#pragma once
+// How the Buffalo screen writes numbers into labels and reads them back.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace buffalo {
+
+// Shortest text that reads back as the same value, never in exponent form: 1500, 1500.5, -3.
+std::string FormatNumber(double value);
+// The same for a single-precision value, with the digits single precision needs: 1500.6f ->
+// "1500.6".
+std::string FormatFloat(float value);
+
+// Whole number with thousands separators: 1234567.8 -> "1,234,568".
+std::string FormatThousands(double value);
+
+// A label's number: surrounding blanks and thousands separators are accepted; anything else
+// that is not a plain decimal number gives nothing.
+std::optional<double> ParseNumber(std::string_view text);
+
+}  // namespace buffalo

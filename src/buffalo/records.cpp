@@ -1,0 +1,26 @@
+#include "buffalo/records.h"
+
+#include <stdexcept>
+
+namespace buffalo {
+
+const char* BalanceTypeName(BalanceType type) {
+  return type == BalanceType::GOLD ? "GOLD" : "MAIN_BALANCE";
+}
+
+Matrix ConvertListToMatrix(const GridList& list, bool subtractOne) {
+  if (list.empty()) throw std::runtime_error("grid has no inner array");
+  const int reels = static_cast<int>(list.size());
+  const int cells = static_cast<int>(list.front().size());
+  Matrix matrix(reels, cells);
+  for (int r = 0; r < reels; ++r) {
+    if (static_cast<int>(list[r].size()) < cells)
+      throw std::runtime_error("grid row " + std::to_string(r) + " has " +
+                               std::to_string(list[r].size()) + " cells, expected " +
+                               std::to_string(cells));
+    for (int c = 0; c < cells; ++c) matrix.Set(r, c, list[r][c] - (subtractOne ? 1 : 0));
+  }
+  return matrix;
+}
+
+}  // namespace buffalo
