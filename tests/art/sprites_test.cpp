@@ -61,3 +61,37 @@ TEST(Sprites, CatalogueNamesAllGenerateAndStrangersDoNot) {
 
 }  // namespace
 }  // namespace art
+
+#include "art/library.h"
+#include "art/sounds.h"
+#include "engine/log.h"
+
+namespace art {
+namespace {
+
+TEST(Library, CachesByNameAndWarnsOnceForStrangers) {
+  Library& lib = Library::Instance();
+  lib.Clear();
+  engine::SpritePtr a = lib.Sprite("button_green");
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->valid());
+  EXPECT_GT(a->borderLeft, 0);  // buttons stretch with their corners kept
+  EXPECT_EQ(lib.Sprite("button_green").get(), a.get());
+  EXPECT_EQ(lib.Symbol(12)->name, "symbol_12");
+
+  engine::ScopedLogCapture log;
+  EXPECT_FALSE(lib.Sprite("button_plaid"));
+  EXPECT_FALSE(lib.Sprite("button_plaid"));
+  int warnings = 0;
+  for (auto& line : log.Lines()) warnings += line.text.find("button_plaid") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+
+  auto click = lib.Sound("click");
+  ASSERT_TRUE(click);
+  EXPECT_EQ(click->frequency, 44100);
+  EXPECT_NEAR(click->length(), ClickSound().Seconds(), 1e-4);
+  EXPECT_EQ(lib.Sound("click").get(), click.get());
+}
+
+}  // namespace
+}  // namespace art
