@@ -27,6 +27,17 @@ ImageResult Fail(std::string error) {
   return ImageResult{std::nullopt, std::move(error)};
 }
 
+// Only PNG and JPEG reach stb: its decoders for the rarer formats (PSD, PIC, PNM, HDR, TGA, GIF)
+// are less proven against hostile files, and no picture source of the client serves them.
+bool IsPngOrJpeg(std::span<const std::uint8_t> bytes) {
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  static constexpr std::uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
+  auto startsWith = [&](std::span<const std::uint8_t> magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+  };
+  return startsWith(kPng) || startsWith(kJpeg);
+}
+
 }  // namespace
 
 std::string CheckImage(const Image& image) {
@@ -49,6 +60,7 @@ std::string CheckImage(const Image& image) {
 ImageResult DecodeImage(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return Fail("cannot decode an empty picture");
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Fail("picture data too large");
+  if (!IsPngOrJpeg(bytes)) return Fail("not a picture: neither PNG nor JPEG");
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
 

@@ -1,5 +1,5 @@
 #pragma once
-// Picture decoding (PNG, JPEG and the other formats stb reads) into 8-bit RGBA, PNG encoding
+// Picture decoding (PNG and JPEG) into 8-bit RGBA, PNG encoding
 // and downscaling. Failures come back as values with a readable error; nothing here logs, so
 // the caller names the picture in its own log line.
 #include <cstdint>

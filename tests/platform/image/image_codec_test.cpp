@@ -34,6 +34,18 @@ std::vector<std::uint8_t> Png(const Image& image) {
   return encoded.png.value_or(std::vector<std::uint8_t>{});
 }
 
+std::vector<std::uint8_t> Bmp() {
+  std::vector<std::uint8_t> bmp;
+  auto append = [](void* ctx, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(ctx);
+    out->insert(out->end(), static_cast<std::uint8_t*>(data),
+                static_cast<std::uint8_t*>(data) + size);
+  };
+  const Image image = Pattern(4, 4);
+  EXPECT_TRUE(stbi_write_bmp_to_func(append, &bmp, 4, 4, 4, image.rgba.data()));
+  return bmp;
+}
+
 TEST(ImageCodec, PngRoundTripKeepsEveryPixel) {
   for (auto [w, h] : {std::pair{1, 1}, {3, 2}, {64, 17}, {2, 300}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -98,6 +110,7 @@ TEST(ImageCodec, BadInputFailsWithAnError) {
       {"oversized PNG", huge, "picture too large (10000x10000)"},
       {"HTML page", {html.begin(), html.end()}, "not a picture"},
       {"garbage", {0x12, 0x34, 0x00, 0xFF, 0x89, 0x50}, "not a picture"},
+      {"other format (BMP)", Bmp(), "neither PNG nor JPEG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
