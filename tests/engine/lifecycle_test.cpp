@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/testing/test_engine.h"
+#include "recorder.h"
+
+namespace {
+
+using engine::GameObject;
+using enginetest::Journal;
+using enginetest::Recorder;
+
+// Runs a routine step inside the routine phase so the journal shows where that phase falls.
+class RoutineProbe : public engine::Behaviour {
+ public:
+  explicit RoutineProbe(Journal* j) : journal(j) {}
+  Journal* journal;
+
+ protected:
+  void Start() override { StartRoutine(Loop()); }
+  engine::Routine Loop() {
+    while (true) {
+      co_await engine::NextFrame();
+      journal->push_back("routine");
+    }
+  }
+};
+
+class Poller : public engine::FramePoller {
+ public:
+  explicit Poller(Journal* j) : journal(j) {}
+  void PollFrame() override { journal->push_back("poll"); }
+  Journal* journal;
+};
+
+TEST(LifecycleTest, FrameRunsPhasesInOrder) {
+  Journal j;  // outlives the engine, whose teardown still reports OnDisable/OnDestroy
+  engine::testing::TestEngine t;
+  Poller poller(&j);
+  engine::AddFramePoller(&poller);
+  t.LoadScene([&](engine::Scene&) {
+    GameObject::Create("a")->AddComponent<Recorder>(&j);
+    GameObject::Create("p")->AddComponent<RoutineProbe>(&j);
+  });
+  t.Frames(2);
+  // The load frame wakes the scene at its end; Start comes before the first Update; the routine
+  // started in Start first resumes the frame after, between Update and LateUpdate.
+  EXPECT_EQ(j, (Journal{"poll", "a.Awake", "a.OnEnable",                        //
+                        "poll", "a.Start", "a.Update", "a.LateUpdate",          //
+                        "poll", "a.Update", "routine", "a.LateUpdate"}));
+  engine::RemoveFramePoller(&poller);
+}
+
+TEST(LifecycleTest, ActivationAndDestroyCallbacks) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* parent, GameObject* child)> act;
+    Journal expected;
+  };
+  const std::vector<Case> cases = {
+      {"deactivate parent disables child", [](GameObject* p, GameObject*) { p->SetActive(false); },
+       {"p.OnDisable", "c.OnDisable"}},
+      {"reactivate enables again",
+       [](GameObject* p, GameObject*) {
+         p->SetActive(false);
+         p->SetActive(true);
+       },
+       {"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable"}},
+      {"inactive child stays quiet",
+       [](GameObject* p, GameObject* c) {
+         c->SetActive(false);
+         p->SetActive(false);
+         p->SetActive(true);
+       },
+       {"c.OnDisable", "p.OnDisable", "p.OnEnable"}},
+      {"disable component", [](GameObject*, GameObject* c) {
+         c->GetComponent<Recorder>()->SetEnabled(false);
+       },
+       {"c.OnDisable"}},
+      {"destroy immediate", [](GameObject* p, GameObject*) { engine::DestroyImmediate(p); },
+       {"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal j;
+    engine::testing::TestEngine t;
+    GameObject* p = GameObject::Create("p");
+    GameObject* child = GameObject::Create("c", p);
+    p->AddComponent<Recorder>(&j)->logUpdates = false;
+    child->AddComponent<Recorder>(&j)->logUpdates = false;
+    t.Frames(1);
+    j.clear();
+    c.act(p, child);
+    EXPECT_EQ(j, c.expected);
+  }
+}
+
+TEST(LifecycleTest, DeferredDestroyFreesAfterLateUpdate) {
+  Journal j;  // outlives the engine, whose teardown still reports OnDisable/OnDestroy
+  engine::testing::TestEngine t;
+  GameObject* a = GameObject::Create("a");
+  a->AddComponent<Recorder>(&j);
+  engine::Weak<GameObject> weak(a);
+  t.Frames(1);
+  j.clear();
+  engine::Destroy(a);
+  engine::Destroy(a);  // twice is harmless
+  EXPECT_TRUE(weak);
+  t.Frames(1);
+  EXPECT_FALSE(weak);
+  EXPECT_EQ(j, (Journal{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+}
+
+}  // namespace
