@@ -1,0 +1,74 @@
+#pragma once
+// State shared by every connection of one running server.
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sandbox/requests.h"
+#include "sandbox/rng.h"
+#include "sandbox/server.h"
+#include "sandbox/slot_engine.h"
+#include "sandbox/store.h"
+
+namespace sandbox {
+
+class WsSession;
+
+// Live WebSocket sessions by user, for pushes from other connections and the admin.
+class SessionRegistry {
+ public:
+  void Add(std::int64_t userId, const std::shared_ptr<WsSession>& session);
+  void Remove(std::int64_t userId, const WsSession* session);
+  std::vector<std::shared_ptr<WsSession>> ForUser(std::int64_t userId);
+  std::size_t Count();
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::int64_t, std::vector<std::weak_ptr<WsSession>>> sessions_;
+};
+
+// Outcomes forced by the admin for a user's coming spins, in order.
+class ScriptQueue {
+ public:
+  void Push(std::int64_t userId, std::vector<requests::SpinScript> scripts);
+  std::optional<requests::SpinScript> Pop(std::int64_t userId);
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::int64_t, std::deque<requests::SpinScript>> queues_;
+};
+
+struct Context {
+  explicit Context(const ServerOptions& options);
+
+  ServerOptions options;
+  std::unique_ptr<Store> store;
+  Rng rng;
+  SlotEngine engine;
+  std::string signSecret;
+  SessionRegistry games;
+  SessionRegistry stomp;
+  ScriptQueue scripts;
+  std::atomic<std::int64_t> nextMessageId{1};
+
+  // The user of a bearer token ("Bearer <token>" or the bare token), if it is valid.
+  std::optional<std::int64_t> Authenticate(std::string_view authorization);
+  // Issues a token for the user; only its hash is stored. Returns the token and its expiry.
+  std::pair<std::string, std::int64_t> IssueToken(std::int64_t userId, const std::string& kind);
+  std::string Sign(const std::string& userId, std::int64_t timeMs) const;
+
+  // A balance push to every game connection of the user (but `except`).
+  void PushBalance(std::int64_t userId, const Balances& balances, const WsSession* except = nullptr);
+  // A MESSAGE to every subscription of the user on `destination`; the number of deliveries.
+  int Deliver(std::int64_t userId, const std::string& destination, const std::string& body);
+};
+
+}  // namespace sandbox

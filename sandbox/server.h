@@ -1,0 +1,78 @@
+#pragma once
+// The sandbox operator backend as an embeddable server: REST API under /api/v1/, the messaging
+// broker at /api/v1/ws and the game server at /ws, all on one loopback listener.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace sandbox {
+
+class Admin;
+
+struct InfoSettings {
+  std::string announcement = "Sandbox ကစားကွင်းမှ ကြိုဆိုပါသည်";
+  std::string telegram = "https://t.me/casino_sandbox_support";
+  std::string viber = "viber://chat?number=%2B959000000000";
+  std::string versionCode = "2.0";
+  std::string versionName = "2.0";
+  bool forceUpdate = false;
+  std::string updateTitle;
+  std::string updateUrl;
+};
+
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 0;  // 0 = any free port
+  // SQLite file; empty = "sandbox.db" in a fresh temporary folder; ":memory:" for tests.
+  std::string databasePath;
+  // Fixed RNG seed for reproducible spins; unseeded spins use the cryptographic source.
+  std::optional<std::uint64_t> seed;
+  // Key of the game-server connection signature; empty = a random key for this process.
+  std::string signSecret;
+  std::chrono::seconds signWindow{12 * 3600};
+  // Key of the admin path; empty disables the path (in-process admin still works).
+  std::string adminKey;
+  int threads = 2;
+  std::size_t maxBodyBytes = 64 * 1024;
+  std::size_t maxMessageBytes = 64 * 1024;
+  int pbkdf2Iterations = 210000;
+  std::chrono::hours tokenLifetime{24 * 30};
+  std::int64_t initialAmount = 100000;
+  std::int64_t initialGold = 10000;
+  // The server's heart-beat offer in CONNECTED: it sends every `stompHeartbeatSendMs` and asks
+  // for none from the client (the app sends none).
+  int stompHeartbeatSendMs = 10000;
+  int stompHeartbeatReceiveMs = 0;
+  InfoSettings infos;
+};
+
+// "sandbox.db" in a fresh folder under the system's temporary folder.
+std::string TemporaryDatabasePath();
+
+class Server {
+ public:
+  Server();
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens the database, binds and starts serving on its own threads; returns the bound port.
+  // Throws std::runtime_error when the database or the port cannot be opened.
+  std::uint16_t Start(const ServerOptions& options);
+  // Closes every connection and joins the threads; safe to call twice.
+  void Stop();
+  bool Running() const;
+  std::uint16_t Port() const;
+  std::string DatabasePath() const;
+
+  // Admin operations in process (tests, the desktop shell); valid while running.
+  Admin& admin();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,392 @@
+#include "sandbox/store.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+
+namespace sandbox {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+PRAGMA journal_mode = WAL;
+PRAGMA synchronous = NORMAL;
+PRAGMA foreign_keys = ON;
+CREATE TABLE IF NOT EXISTS users (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  username TEXT UNIQUE,
+  password_hash TEXT,
+  full_name TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'ACTIVE',
+  role TEXT NOT NULL DEFAULT 'USER',
+  amount INTEGER NOT NULL DEFAULT 0 CHECK (amount >= 0),
+  bank INTEGER NOT NULL DEFAULT 0 CHECK (bank >= 0),
+  gold INTEGER NOT NULL DEFAULT 0 CHECK (gold >= 0),
+  bank_gold INTEGER NOT NULL DEFAULT 0 CHECK (bank_gold >= 0),
+  total_bet INTEGER NOT NULL DEFAULT 0,
+  total_prize INTEGER NOT NULL DEFAULT 0,
+  total_claimed_bonus INTEGER NOT NULL DEFAULT 0,
+  agent_code TEXT NOT NULL DEFAULT '',
+  marketing_agent_code TEXT NOT NULL DEFAULT '',
+  selected_profile INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS tokens (
+  hash TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  kind TEXT NOT NULL,
+  expires_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS spins (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  balance_type TEXT NOT NULL,
+  bet INTEGER NOT NULL,
+  win INTEGER NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS chat_messages (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  sender TEXT NOT NULL,
+  message TEXT NOT NULL,
+  type TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS notifications (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  title TEXT NOT NULL,
+  content TEXT NOT NULL,
+  notification_type TEXT NOT NULL,
+  read INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+)sql";
+
+// A prepared statement with bound parameters; every value from outside goes through Bind.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+      throw std::runtime_error(std::string("SQL prepare failed: ") + sqlite3_errmsg(db));
+    }
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int index, std::int64_t value) {
+    sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+  }
+  Statement& Bind(int index, const std::string& value) {
+    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& BindNull(int index) {
+    sqlite3_bind_null(stmt_, index);
+    return *this;
+  }
+  // True while a row is available; false when done. Throws on failure, except for constraint
+  // violations, which Step reports through `constraintFailed`.
+  bool Step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    if ((rc & 0xFF) == SQLITE_CONSTRAINT) {
+      constraintFailed = true;
+      return false;
+    }
+    throw std::runtime_error(std::string("SQL step failed: ") + sqlite3_errmsg(db_));
+  }
+  std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
+  std::string Text(int column) {
+    const unsigned char* text = sqlite3_column_text(stmt_, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                : std::string();
+  }
+
+  bool constraintFailed = false;
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+void Exec(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = error ? error : "unknown error";
+    sqlite3_free(error);
+    throw std::runtime_error("SQL failed: " + message);
+  }
+}
+
+// Rolls back unless committed, so a throw in the middle leaves no half-applied change.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) { Exec(db_, "BEGIN IMMEDIATE"); }
+  ~Transaction() {
+    if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void Commit() {
+    Exec(db_, "COMMIT");
+    done_ = true;
+  }
+
+ private:
+  sqlite3* db_;
+  bool done_ = false;
+};
+
+constexpr const char* kUserColumns =
+    "id, COALESCE(username, ''), full_name, status, role, amount, bank, gold, bank_gold, "
+    "total_bet, total_prize, total_claimed_bonus, agent_code, selected_profile";
+
+UserRecord ReadUser(Statement& s) {
+  UserRecord u;
+  u.id = s.Int(0);
+  u.username = s.Text(1);
+  u.fullName = s.Text(2);
+  u.status = s.Text(3);
+  u.role = s.Text(4);
+  u.amount = s.Int(5);
+  u.bank = s.Int(6);
+  u.gold = s.Int(7);
+  u.bankGold = s.Int(8);
+  u.totalBet = s.Int(9);
+  u.totalPrize = s.Int(10);
+  u.totalClaimedBonus = s.Int(11);
+  u.agentCode = s.Text(12);
+  u.selectedProfile = static_cast<int>(s.Int(13));
+  return u;
+}
+
+}  // namespace
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string IsoTime(std::int64_t unixMs) {
+  std::time_t seconds = static_cast<std::time_t>(unixMs / 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                static_cast<int>(unixMs % 1000));
+  return text;
+}
+
+std::string IsoNow() { return IsoTime(NowMs()); }
+
+Store::Store(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    throw std::runtime_error("cannot open database " + path + ": " + message);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  try {
+    Exec(db_, kSchema);
+  } catch (...) {
+    sqlite3_close(db_);
+    throw;
+  }
+}
+
+Store::~Store() { sqlite3_close(db_); }
+
+std::optional<std::int64_t> Store::CreateAccount(const std::string& username,
+                                                 const std::string& passwordHash,
+                                                 const std::string& agentCode, Balances initial) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "INSERT INTO users (username, password_hash, agent_code, amount, gold, created_at) "
+              "VALUES (?, ?, ?, ?, ?, ?)");
+  s.Bind(1, username).Bind(2, passwordHash).Bind(3, agentCode).Bind(4, initial.amount);
+  s.Bind(5, initial.gold).Bind(6, IsoNow());
+  s.Step();
+  if (s.constraintFailed) return std::nullopt;
+  return sqlite3_last_insert_rowid(db_);
+}
+
+std::int64_t Store::CreateGuest(const std::string& marketingAgentCode, const std::string& agentCode,
+                                Balances initial) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "INSERT INTO users (marketing_agent_code, agent_code, amount, gold, created_at) "
+              "VALUES (?, ?, ?, ?, ?)");
+  s.Bind(1, marketingAgentCode).Bind(2, agentCode).Bind(3, initial.amount).Bind(4, initial.gold);
+  s.Bind(5, IsoNow());
+  s.Step();
+  if (s.constraintFailed) throw std::runtime_error("guest account insert refused");
+  return sqlite3_last_insert_rowid(db_);
+}
+
+std::optional<std::pair<std::int64_t, std::string>> Store::FindLogin(const std::string& username) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT id, COALESCE(password_hash, '') FROM users WHERE username = ?");
+  s.Bind(1, username);
+  if (!s.Step()) return std::nullopt;
+  return std::make_pair(s.Int(0), s.Text(1));
+}
+
+void Store::StoreToken(const std::string& tokenHash, std::int64_t userId, const std::string& kind,
+                       std::int64_t expiresAtMs) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT INTO tokens (hash, user_id, kind, expires_at) VALUES (?, ?, ?, ?)");
+  s.Bind(1, tokenHash).Bind(2, userId).Bind(3, kind).Bind(4, expiresAtMs);
+  s.Step();
+  if (s.constraintFailed) throw std::runtime_error("token insert refused");
+}
+
+std::optional<std::int64_t> Store::UserForToken(const std::string& tokenHash, std::int64_t nowMs) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "SELECT user_id FROM tokens WHERE hash = ? AND kind = 'access' AND expires_at > ?");
+  s.Bind(1, tokenHash).Bind(2, nowMs);
+  if (!s.Step()) return std::nullopt;
+  return s.Int(0);
+}
+
+std::optional<UserRecord> Store::GetUser(std::int64_t id) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, (std::string("SELECT ") + kUserColumns + " FROM users WHERE id = ?").c_str());
+  s.Bind(1, id);
+  if (!s.Step()) return std::nullopt;
+  return ReadUser(s);
+}
+
+std::vector<UserRecord> Store::ListUsers() {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, (std::string("SELECT ") + kUserColumns + " FROM users ORDER BY id").c_str());
+  std::vector<UserRecord> users;
+  while (s.Step()) users.push_back(ReadUser(s));
+  return users;
+}
+
+std::optional<Balances> Store::ReadBalances(std::int64_t userId) {
+  Statement s(db_, "SELECT amount, gold FROM users WHERE id = ?");
+  s.Bind(1, userId);
+  if (!s.Step()) return std::nullopt;
+  return Balances{s.Int(0), s.Int(1)};
+}
+
+std::optional<SpinRecord> Store::ApplySpin(std::int64_t userId, BalanceType type, std::int64_t bet,
+                                           std::int64_t win) {
+  std::lock_guard lock(mutex_);
+  Transaction tx(db_);
+  const char* update =
+      type == BalanceType::Gold
+          ? "UPDATE users SET gold = gold - ?1 + ?2, total_bet = total_bet + ?1, "
+            "total_prize = total_prize + ?2 WHERE id = ?3 AND gold >= ?1"
+          : "UPDATE users SET amount = amount - ?1 + ?2, total_bet = total_bet + ?1, "
+            "total_prize = total_prize + ?2 WHERE id = ?3 AND amount >= ?1";
+  Statement s(db_, update);
+  s.Bind(1, bet).Bind(2, win).Bind(3, userId);
+  s.Step();
+  if (s.constraintFailed || sqlite3_changes(db_) != 1) return std::nullopt;
+  Statement record(db_,
+                   "INSERT INTO spins (user_id, balance_type, bet, win, created_at) "
+                   "VALUES (?, ?, ?, ?, ?)");
+  record.Bind(1, userId).Bind(2, std::string(type == BalanceType::Gold ? "GOLD" : "MAIN_BALANCE"));
+  record.Bind(3, bet).Bind(4, win).Bind(5, IsoNow());
+  record.Step();
+  SpinRecord result;
+  result.id = sqlite3_last_insert_rowid(db_);
+  std::optional<Balances> balances = ReadBalances(userId);
+  if (!balances) return std::nullopt;
+  result.balances = *balances;
+  tx.Commit();
+  return result;
+}
+
+std::optional<Balances> Store::AddToMain(std::int64_t userId, std::int64_t delta) {
+  std::lock_guard lock(mutex_);
+  Transaction tx(db_);
+  Statement s(db_, "UPDATE users SET amount = amount + ? WHERE id = ?");
+  s.Bind(1, delta).Bind(2, userId);
+  s.Step();
+  if (s.constraintFailed || sqlite3_changes(db_) != 1) return std::nullopt;
+  std::optional<Balances> balances = ReadBalances(userId);
+  tx.Commit();
+  return balances;
+}
+
+std::optional<Balances> Store::SetBalances(std::int64_t userId, std::optional<std::int64_t> amount,
+                                           std::optional<std::int64_t> gold,
+                                           std::optional<std::int64_t> bank,
+                                           std::optional<std::int64_t> bankGold) {
+  std::lock_guard lock(mutex_);
+  Transaction tx(db_);
+  Statement s(db_,
+              "UPDATE users SET amount = COALESCE(?1, amount), gold = COALESCE(?2, gold), "
+              "bank = COALESCE(?3, bank), bank_gold = COALESCE(?4, bank_gold) WHERE id = ?5");
+  auto bindOptional = [&](int index, const std::optional<std::int64_t>& value) {
+    if (value) s.Bind(index, *value);
+    else s.BindNull(index);
+  };
+  bindOptional(1, amount);
+  bindOptional(2, gold);
+  bindOptional(3, bank);
+  bindOptional(4, bankGold);
+  s.Bind(5, userId);
+  s.Step();
+  if (s.constraintFailed || sqlite3_changes(db_) != 1) return std::nullopt;
+  std::optional<Balances> balances = ReadBalances(userId);
+  tx.Commit();
+  return balances;
+}
+
+StoredMessage Store::AddChatMessage(std::int64_t userId, const std::string& sender,
+                                    const std::string& message, const std::string& type) {
+  std::lock_guard lock(mutex_);
+  StoredMessage stored{0, userId, sender, message, type, IsoNow()};
+  Statement s(db_,
+              "INSERT INTO chat_messages (user_id, sender, message, type, created_at) "
+              "VALUES (?, ?, ?, ?, ?)");
+  s.Bind(1, userId).Bind(2, sender).Bind(3, message).Bind(4, type).Bind(5, stored.createdAt);
+  s.Step();
+  if (s.constraintFailed) throw std::runtime_error("chat message insert refused");
+  stored.id = sqlite3_last_insert_rowid(db_);
+  return stored;
+}
+
+std::vector<StoredMessage> Store::ChatMessages(std::int64_t userId) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "SELECT id, user_id, sender, message, type, created_at FROM chat_messages "
+              "WHERE user_id = ? ORDER BY id");
+  s.Bind(1, userId);
+  std::vector<StoredMessage> messages;
+  while (s.Step()) {
+    messages.push_back({s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5)});
+  }
+  return messages;
+}
+
+StoredNotification Store::AddNotification(std::int64_t userId, const std::string& title,
+                                          const std::string& content,
+                                          const std::string& notificationType) {
+  std::lock_guard lock(mutex_);
+  StoredNotification stored{0, userId, title, content, notificationType, false, IsoNow()};
+  Statement s(db_,
+              "INSERT INTO notifications (user_id, title, content, notification_type, created_at) "
+              "VALUES (?, ?, ?, ?, ?)");
+  s.Bind(1, userId).Bind(2, title).Bind(3, content).Bind(4, notificationType);
+  s.Bind(5, stored.createdAt);
+  s.Step();
+  if (s.constraintFailed) throw std::runtime_error("notification insert refused");
+  stored.id = sqlite3_last_insert_rowid(db_);
+  return stored;
+}
+
+}  // namespace sandbox

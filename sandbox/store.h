@@ -1,0 +1,119 @@
+#pragma once
+// Everything the sandbox keeps, in one SQLite database. One connection behind a mutex: the
+// sandbox serves a handful of players, and serialised writes keep every balance change atomic.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace sandbox {
+
+enum class BalanceType { Main, Gold };
+
+struct UserRecord {
+  std::int64_t id = 0;
+  std::string username;  // empty for a guest account
+  std::string fullName;
+  std::string status;
+  std::string role;
+  std::int64_t amount = 0;
+  std::int64_t bank = 0;
+  std::int64_t gold = 0;
+  std::int64_t bankGold = 0;
+  std::int64_t totalBet = 0;
+  std::int64_t totalPrize = 0;
+  std::int64_t totalClaimedBonus = 0;
+  std::string agentCode;
+  int selectedProfile = 0;
+};
+
+struct Balances {
+  std::int64_t amount = 0;
+  std::int64_t gold = 0;
+};
+
+struct SpinRecord {
+  std::int64_t id = 0;  // the spin's number, sent back as `unique`
+  Balances balances;
+};
+
+struct StoredMessage {
+  std::int64_t id = 0;
+  std::int64_t userId = 0;
+  std::string sender;  // "USER" or "ADMIN"
+  std::string message;
+  std::string type;
+  std::string createdAt;
+};
+
+struct StoredNotification {
+  std::int64_t id = 0;
+  std::int64_t userId = 0;
+  std::string title;
+  std::string content;
+  std::string notificationType;
+  bool read = false;
+  std::string createdAt;
+};
+
+class Store {
+ public:
+  // Opens (creating when missing) the database at `path`; ":memory:" keeps it in memory.
+  // Throws std::runtime_error when the file cannot be opened or the schema not created.
+  explicit Store(const std::string& path);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Nothing when the name is taken.
+  std::optional<std::int64_t> CreateAccount(const std::string& username,
+                                            const std::string& passwordHash,
+                                            const std::string& agentCode, Balances initial);
+  std::int64_t CreateGuest(const std::string& marketingAgentCode, const std::string& agentCode,
+                           Balances initial);
+  // User id and stored password hash of a named account.
+  std::optional<std::pair<std::int64_t, std::string>> FindLogin(const std::string& username);
+
+  void StoreToken(const std::string& tokenHash, std::int64_t userId, const std::string& kind,
+                  std::int64_t expiresAtMs);
+  std::optional<std::int64_t> UserForToken(const std::string& tokenHash, std::int64_t nowMs);
+
+  std::optional<UserRecord> GetUser(std::int64_t id);
+  std::vector<UserRecord> ListUsers();
+
+  // Takes `bet` from the named balance and adds `win` to it, in one transaction, and records the
+  // spin. Nothing (and no change) when the balance does not cover the bet or the user is gone.
+  std::optional<SpinRecord> ApplySpin(std::int64_t userId, BalanceType type, std::int64_t bet,
+                                      std::int64_t win);
+  // Adds `delta` to the main balance (a credited deposit); false for an unknown user or a
+  // result below zero.
+  std::optional<Balances> AddToMain(std::int64_t userId, std::int64_t delta);
+  // Sets the given balances; members left empty stay as they are.
+  std::optional<Balances> SetBalances(std::int64_t userId, std::optional<std::int64_t> amount,
+                                      std::optional<std::int64_t> gold,
+                                      std::optional<std::int64_t> bank,
+                                      std::optional<std::int64_t> bankGold);
+
+  StoredMessage AddChatMessage(std::int64_t userId, const std::string& sender,
+                               const std::string& message, const std::string& type);
+  std::vector<StoredMessage> ChatMessages(std::int64_t userId);
+  StoredNotification AddNotification(std::int64_t userId, const std::string& title,
+                                     const std::string& content,
+                                     const std::string& notificationType);
+
+ private:
+  std::optional<Balances> ReadBalances(std::int64_t userId);
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+};
+
+// Current UTC time as ISO 8601 with milliseconds ("2026-01-02T03:04:05.678Z").
+std::string IsoNow();
+std::string IsoTime(std::int64_t unixMs);
+std::int64_t NowMs();
+
+}  // namespace sandbox

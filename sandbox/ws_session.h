@@ -1,0 +1,49 @@
+#pragma once
+// A server-side WebSocket with a send queue: any thread may send; writes happen one at a time
+// on the connection's strand, in the order they were queued.
+#include <deque>
+#include <memory>
+#include <string>
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket/stream.hpp>
+
+namespace sandbox {
+
+class WsSession : public std::enable_shared_from_this<WsSession> {
+ public:
+  using Stream = boost::beast::websocket::stream<boost::beast::tcp_stream>;
+
+  explicit WsSession(boost::beast::tcp_stream stream) : ws_(std::move(stream)) {}
+  virtual ~WsSession() = default;
+
+  void Send(std::string data, bool binary = false);
+  // Closes after everything queued so far has been written.
+  void CloseAfterQueued(boost::beast::websocket::close_code code);
+  // Subscribed deliveries (the messaging broker); other sessions take none.
+  virtual int Deliver(const std::string& destination, const std::string& body) {
+    (void)destination;
+    (void)body;
+    return 0;
+  }
+
+ protected:
+  Stream ws_;
+
+ private:
+  struct Outgoing {
+    std::string data;
+    bool binary = false;
+    bool close = false;
+    boost::beast::websocket::close_code code = boost::beast::websocket::close_code::normal;
+  };
+  void Enqueue(Outgoing item);
+  boost::asio::awaitable<void> WriteLoop();
+
+  std::deque<Outgoing> outbox_;
+  bool writing_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace sandbox
