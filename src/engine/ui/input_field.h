@@ -40,6 +40,8 @@ class InputField : public Selectable, public IPointerClickHandler {
   void SetCaretPosition(int position);
 
   bool isFocused() const { return focused_; }
+  // The field keyboard input goes to on this thread, or null.
+  static InputField* focused();
   void ActivateInputField();
   // Ends editing: onEndEdit fires if the field was focused.
   void DeactivateInputField();

@@ -43,6 +43,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void RemapReferences(const CloneMap& map) override;
 
  private:
+  friend class ToggleGroup;
   void Set(bool on, bool notify);
   bool isOn_ = false;
   Weak<ToggleGroup> group_;
