@@ -12,7 +12,7 @@ void GlobalValueManager::Configure(const ServiceConfig& config) {
   ImageUrl = config.ImageUrl;
   defaultUpdateLink = config.updateLink;
   configuredAgentCode_ = config.agentcode;
-  if (Instance) Instance->agentcode = config.agentcode;
+  if (Instance()) Instance()->agentcode = config.agentcode;
 }
 
 void GlobalValueManager::ChooseGame(std::string code, std::string type, std::int32_t product,
@@ -26,22 +26,10 @@ void GlobalValueManager::ChooseGame(std::string code, std::string type, std::int
   productSprite = std::move(sprite);
 }
 
-void GlobalValueManager::Awake() {
-  if (Instance && Instance != this) {
-    engine::DestroyImmediate(gameObject());
-    return;
-  }
-  Instance = this;
-  agentcode = configuredAgentCode_;
-  engine::DontDestroyOnLoad(gameObject());
-}
-
-void GlobalValueManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void GlobalValueManager::OnSingletonAwake() { agentcode = configuredAgentCode_; }
 
 const std::string& AgentCode() {
-  return GlobalValueManager::Instance ? GlobalValueManager::Instance->agentcode
+  return GlobalValueManager::Instance() ? GlobalValueManager::Instance()->agentcode
                                       : GlobalValueManager::configuredAgentCode_;
 }
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/component.h"
+#include "engine/singleton.h"
 #include "engine/sprite.h"
 #include "session/service_config.h"
 
 namespace session {
 
-class GlobalValueManager : public engine::Behaviour {
+class GlobalValueManager : public engine::Singleton<GlobalValueManager> {
  public:
   // Takes the deployment values; the shell calls it once before the first scene loads.
   static void Configure(const ServiceConfig& config);
@@ -30,7 +30,6 @@ class GlobalValueManager : public engine::Behaviour {
   static inline std::int32_t paymenttype = 0;
   // Where the update button leads while the server has named no address.
   static inline std::string defaultUpdateLink;
-  static inline GlobalValueManager* Instance = nullptr;
 
   // Members of the single instance.
   std::string agentcode;
@@ -42,8 +41,7 @@ class GlobalValueManager : public engine::Behaviour {
                   std::string providerCode, float chance, engine::SpritePtr sprite);
 
  protected:
-  void Awake() override;
-  void OnDestroy() override;
+  void OnSingletonAwake() override;
 
  private:
   friend const std::string& AgentCode();

@@ -28,7 +28,7 @@ class GlobalValueManagerTest : public ::testing::Test {
 
 TEST_F(GlobalValueManagerTest, FirstHolderStaysAcrossScenesAndALaterOneDestroysItself) {
   t.LoadScene(BuildHolderScene, "First");
-  GlobalValueManager* first = GlobalValueManager::Instance;
+  GlobalValueManager* first = GlobalValueManager::Instance();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->agentcode, "AGENT-7");
   EXPECT_EQ(AgentCode(), "AGENT-7");
@@ -37,7 +37,7 @@ TEST_F(GlobalValueManagerTest, FirstHolderStaysAcrossScenesAndALaterOneDestroysI
   t.LoadScene(BuildHolderScene, "Second");
   t.Frames(2);
 
-  EXPECT_EQ(GlobalValueManager::Instance, first);
+  EXPECT_EQ(GlobalValueManager::Instance(), first);
   EXPECT_EQ(engine::FindObjectsOfType<GlobalValueManager>(true).size(), 1u);
   EXPECT_EQ(first->agentcode, "AGENT-7");
   EXPECT_EQ(GlobalValueManager::gameCode, "GAME1");
@@ -50,7 +50,7 @@ TEST_F(GlobalValueManagerTest, FirstHolderStaysAcrossScenesAndALaterOneDestroysI
 }
 
 TEST_F(GlobalValueManagerTest, AgentCodeComesFromConfigurationBeforeAnyHolderWakes) {
-  EXPECT_EQ(GlobalValueManager::Instance, nullptr);
+  EXPECT_EQ(GlobalValueManager::Instance(), nullptr);
   EXPECT_EQ(AgentCode(), "AGENT-7");
 }
 
