@@ -27,15 +27,81 @@ ImageResult Fail(std::string error) {
   return ImageResult{std::nullopt, std::move(error)};
 }
 
+// Walks the JPEG's markers the way stb's decoder meets them and checks every Huffman table:
+// stb 2.27 writes past its tables when one lists more than 256 codes. Bytes past the end read as
+// zero, as they do in stb.
+bool JpegHuffmanTablesFit(std::span<const std::uint8_t> b) {
+  auto at = [&](std::size_t i) -> std::size_t { return i < b.size() ? b[i] : 0; };
+  std::size_t pos = 2;
+  while (pos < b.size()) {
+    if (b[pos] != 0xFF) {  // stb skips stray bytes between segments one at a time
+      ++pos;
+      continue;
+    }
+    while (pos < b.size() && b[pos] == 0xFF) ++pos;
+    if (pos >= b.size()) break;
+    const std::size_t marker = b[pos++];
+    if (marker == 0xD9) break;  // end of image
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
+    const std::size_t length = at(pos) << 8 | at(pos + 1);
+    if (length < 2) return false;
+    if (marker == 0xC4) {
+      std::size_t cursor = pos + 2;
+      for (long remaining = long(length) - 2; remaining > 0;) {
+        std::size_t codes = 0;
+        for (std::size_t i = 1; i <= 16; ++i) codes += at(cursor + i);
+        if (codes > 256) return false;
+        cursor += 17 + codes;
+        remaining -= long(17 + codes);
+      }
+    }
+    pos += length;
+    if (marker == 0xDA) {
+      // Entropy-coded data runs to the next marker; FF 00 is a stuffed byte, FF D0..D7 a restart.
+      while (pos + 1 < b.size()) {
+        if (b[pos] != 0xFF) {
+          ++pos;
+          continue;
+        }
+        std::size_t next = pos + 1;
+        while (next < b.size() && b[next] == 0xFF) ++next;
+        if (next < b.size() && (b[next] == 0x00 || (b[next] >= 0xD0 && b[next] <= 0xD7))) {
+          pos = next + 1;
+          continue;
+        }
+        break;
+      }
+    }
+  }
+  return true;
+}
+
 // Only PNG and JPEG reach stb: its decoders for the rarer formats (PSD, PIC, PNM, HDR, TGA, GIF)
 // are less proven against hostile files, and no picture source of the client serves them.
-bool IsPngOrJpeg(std::span<const std::uint8_t> bytes) {
+// Empty when the bytes may be handed to the decoder, else why not.
+std::string CheckContainer(std::span<const std::uint8_t> bytes) {
   static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   static constexpr std::uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
   auto startsWith = [&](std::span<const std::uint8_t> magic) {
     return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
   };
-  return startsWith(kPng) || startsWith(kJpeg);
+  if (startsWith(kJpeg)) {
+    if (!JpegHuffmanTablesFit(bytes)) return "cannot decode picture: corrupt JPEG segment";
+    return {};
+  }
+  if (!startsWith(kPng)) return "not a picture: neither PNG nor JPEG";
+  // stb sizes its buffer from each chunk's stated length before reading it, so a few bytes
+  // claiming a 2 GB chunk would cost 2 GB. Every chunk must fit in what was received.
+  std::size_t offset = sizeof kPng;
+  while (bytes.size() - offset >= 12) {
+    const std::uint32_t length = std::uint32_t{bytes[offset]} << 24 |
+                                 std::uint32_t{bytes[offset + 1]} << 16 |
+                                 std::uint32_t{bytes[offset + 2]} << 8 | bytes[offset + 3];
+    if (length > bytes.size() - offset - 12) break;
+    if (std::equal(bytes.begin() + offset + 4, bytes.begin() + offset + 8, "IEND")) return {};
+    offset += 12 + std::size_t{length};
+  }
+  return "cannot decode picture: PNG data cut short";
 }
 
 }  // namespace
@@ -60,7 +126,7 @@ std::string CheckImage(const Image& image) {
 ImageResult DecodeImage(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return Fail("cannot decode an empty picture");
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Fail("picture data too large");
-  if (!IsPngOrJpeg(bytes)) return Fail("not a picture: neither PNG nor JPEG");
+  if (std::string problem = CheckContainer(bytes); !problem.empty()) return Fail(problem);
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
 

@@ -25,6 +25,9 @@ bool Parse(const std::string& text, std::map<std::string, std::string, std::less
   } catch (const json::parse_error& e) {
     why = "not valid JSON (stops at byte " + std::to_string(e.byte) + ")";
     return false;
+  } catch (const json::exception&) {
+    why = "not valid JSON (a number is out of range)";
+    return false;
   }
   auto format = root.is_object() ? root.find("format") : root.end();
   if (!root.is_object() || format == root.end() || *format != kFormat) {

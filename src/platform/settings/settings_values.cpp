@@ -103,6 +103,9 @@ std::optional<SettingsValues> SettingsValues::Parse(std::string_view text, std::
     why = "not valid JSON (stops at byte " + std::to_string(e.byte) + " of " +
           std::to_string(text.size()) + ")";
     return std::nullopt;
+  } catch (const json::exception&) {
+    why = "not valid JSON (a number is out of range)";
+    return std::nullopt;
   }
   if (!root.is_object()) {
     why = "top level is not an object";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -63,7 +64,9 @@ TEST(ImageCodec, PngRoundTripKeepsEveryPixel) {
   }
 }
 
-TEST(ImageCodec, DecodesJpegAsOpaqueRgba) {
+constexpr std::uint8_t kDhtMarker[] = {0xFF, 0xC4};
+
+TEST(ImageCodec, DecodesJpegAndRefusesAnOverfullHuffmanTable) {
   const Image source = Solid(16, 8, 200, 40, 90, 255);
   std::vector<std::uint8_t> jpeg;
   auto append = [](void* ctx, void* data, int size) {
@@ -72,6 +75,15 @@ TEST(ImageCodec, DecodesJpegAsOpaqueRgba) {
                 static_cast<std::uint8_t*>(data) + size);
   };
   ASSERT_TRUE(stbi_write_jpg_to_func(append, &jpeg, 16, 8, 4, source.rgba.data(), 95));
+
+  // A Huffman table listing more codes than a table holds, which stb would write past.
+  std::vector<std::uint8_t> oversized = jpeg;
+  auto dht = std::search(oversized.begin(), oversized.end(), kDhtMarker, kDhtMarker + 2);
+  ASSERT_NE(dht, oversized.end());
+  std::fill(dht + 5, dht + 21, 0x20);
+  ImageResult refused = DecodeImage(oversized);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.error.find("corrupt JPEG segment"), std::string::npos) << refused.error;
 
   // The text overload takes a body as the HTTP client hands it over.
   ImageResult decoded =
@@ -96,6 +108,12 @@ TEST(ImageCodec, BadInputFailsWithAnError) {
   for (int i : {16, 20}) {
     huge[i] = 0x00, huge[i + 1] = 0x00, huge[i + 2] = 0x27, huge[i + 3] = 0x10;
   }
+  // The first chunk after the header (the image data) claims about 2 GB.
+  std::vector<std::uint8_t> lying = png;
+  lying[33] = 0x7A;
+  // Same size, same chunk layout, but the compressed pixels are noise.
+  std::vector<std::uint8_t> damaged = png;
+  for (std::size_t i = 41; i + 16 < damaged.size(); ++i) damaged[i] ^= 0x5A;
   const std::string html = "<html><body>502 Bad Gateway</body></html>";
 
   struct Case {
@@ -105,8 +123,10 @@ TEST(ImageCodec, BadInputFailsWithAnError) {
   };
   const Case cases[] = {
       {"empty", {}, "empty picture"},
-      {"truncated PNG", truncated, "cannot decode picture"},
-      {"PNG header only", headerOnly, "cannot decode picture"},
+      {"truncated PNG", truncated, "PNG data cut short"},
+      {"PNG header only", headerOnly, "PNG data cut short"},
+      {"PNG with a lying chunk length", lying, "PNG data cut short"},
+      {"PNG with a damaged image stream", damaged, "cannot decode picture"},
       {"oversized PNG", huge, "picture too large (10000x10000)"},
       {"HTML page", {html.begin(), html.end()}, "not a picture"},
       {"garbage", {0x12, 0x34, 0x00, 0xFF, 0x89, 0x50}, "not a picture"},

@@ -126,6 +126,7 @@ TEST(FileSecureStore, DamagedFileOpensEmptyWithoutLoggingItsContent) {
       "TOKEN-7f3a9c WORD-42 garbage",
       "{\"format\":1,\"secrets\":{\"LongLiveTokens\":[\"TOKEN-7f3a9c\"]}}",
       "{\"secrets\":{}}",
+      "{\"format\":1,\"secrets\":{\"TOKEN-7f3a9c\":1E999}}",
   };
   for (const char* text : contents) {
     SCOPED_TRACE(text);

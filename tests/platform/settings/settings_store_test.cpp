@@ -153,6 +153,9 @@ TEST(FileSettingsStore, OpensDamagedFilesAsOldOrEmpty) {
       {"integer out of range",
        [&](const fs::path& f) { WriteText(f, R"({"format":1,"ints":{"a":4294967296}})"); }, false,
        "wrong type"},
+      {"number beyond double range",
+       [&](const fs::path& f) { WriteText(f, R"({"format":1,"floats":{"a":1E400}})"); }, false,
+       "out of range"},
       {"key in two sections",
        [&](const fs::path& f) {
          WriteText(f, R"({"format":1,"ints":{"a":1},"strings":{"a":"b"}})");
