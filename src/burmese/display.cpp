@@ -1,8 +1,7 @@
 #include "burmese/display.h"
 
-#include "burmese/converter.h"
-#include "burmese/numbers_to_uni.h"
 #include "burmese/utf8.h"
+#include "burmese/validated.h"
 #include "engine/log.h"
 
 namespace burmese {
@@ -11,9 +10,10 @@ std::string Display(std::string_view text) {
   if (!IsValidUtf8(text)) {
     engine::Log::Warning("Burmese display text is not valid UTF-8; bad bytes shown as U+FFFD");
     std::string repaired = RepairUtf8(text);
-    return Converter::Uni2ZG(NumbersToUni::ConvertUnicodeToText(repaired));
+    return detail::Uni2ZGValidated(detail::ConvertUnicodeToTextValidated(repaired));
   }
-  return Converter::Uni2ZG(NumbersToUni::ConvertUnicodeToText(text));
+  // Expansion keeps text well-formed (surrogates never come out), so it is checked only once.
+  return detail::Uni2ZGValidated(detail::ConvertUnicodeToTextValidated(text));
 }
 
 }  // namespace burmese

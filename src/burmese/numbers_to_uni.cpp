@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "burmese/utf8.h"
+#include "burmese/validated.h"
 #include "platform/regex/regex.h"
 
 namespace burmese {
@@ -23,18 +24,26 @@ char32_t Hex(std::string_view digits) {
   return static_cast<char32_t>(value);
 }
 
+void AppendEscaped(const platform::RegexMatch& m, std::string& out) {
+  if (auto single = m.Group(3)) {
+    AppendUtf8(out, Hex(*single));  // a lone surrogate comes out as U+FFFD
+    return;
+  }
+  char32_t high = Hex(*m.Group(1));
+  char32_t low = Hex(*m.Group(2));
+  AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+}
+
 }  // namespace
 
 std::string NumbersToUni::ConvertUnicodeToText(std::string_view text) {
-  return EscapePattern().ReplaceAll(text, [](const platform::RegexMatch& m, std::string& out) {
-    if (auto single = m.Group(3)) {
-      AppendUtf8(out, Hex(*single));  // a lone surrogate comes out as U+FFFD
-      return;
-    }
-    char32_t high = Hex(*m.Group(1));
-    char32_t low = Hex(*m.Group(2));
-    AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
-  });
+  return EscapePattern().ReplaceAll(text, AppendEscaped);
+}
+
+std::string detail::ConvertUnicodeToTextValidated(std::string_view text) {
+  // Most texts hold no backslash at all; then there is nothing to expand.
+  if (text.find('\\') == std::string_view::npos) return std::string(text);
+  return EscapePattern().ReplaceAll(text, AppendEscaped, true);
 }
 
 }  // namespace burmese

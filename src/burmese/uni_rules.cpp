@@ -6,6 +6,7 @@
 namespace burmese::detail {
 
 const std::array<RuleText, 79> kUniRuleTexts = {{
+    // clang-format off
     {"\u1004\u103A\u1039", "\u1064"},  // 1
     {"\u1039\u1010\u103D", "\u1096"},  // 2
     {"\u102B\u103A", "\u105A"},  // 3
@@ -85,6 +86,7 @@ const std::array<RuleText, 79> kUniRuleTexts = {{
     {"([\u1000-\u1021])([\u107B\u1066])\u102C", "$1\u102C$2"},  // 77
     {"\u102C([\u107B\u1066])\u1037", "\u102C$1\u1094"},  // 78
     {"\u1047((?=[\u1000-\u1021]\u1039)|(?=[\u102C-\u1030\u1032\u1036-\u1038\u103C\u103D]))", "\u101B"},  // 79
+    // clang-format on
 }};
 
 }  // namespace burmese::detail

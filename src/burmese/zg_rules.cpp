@@ -5,6 +5,7 @@
 namespace burmese::detail {
 
 const std::array<RuleText, 118> kZGRuleTexts = {{
+    // clang-format off
     {"([\u102D\u102E\u103D\u102F\u1037\u1095])\\1+", "$1"},  // 1
     {"\u200B", ""},  // 2
     {"\u103D\u103C", "\u108A"},  // 3
@@ -123,6 +124,7 @@ const std::array<RuleText, 118> kZGRuleTexts = {{
     {"(\u103C\u1031)\u1039([\u1000-\u1021])", "\u1039$2$1"},  // 116
     {"\u1036\u103D", "\u103D\u1036"},  // 117
     {"\u1047((?=[\u1000-\u1021]\u103A)|(?=[\u102C-\u1030\u1032\u1036-\u1038\u103D\u103E]))", "\u101B"},  // 118
+    // clang-format on
 }};
 
 }  // namespace burmese::detail

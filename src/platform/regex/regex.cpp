@@ -26,15 +26,21 @@ class Scratch {
  public:
   Scratch() {
     context_ = pcre2_match_context_create(nullptr);
+    limited_ = pcre2_match_context_create(nullptr);
     // Long runs of repeated signs recurse in JIT code; the default 32 KB stack is too small
     // for texts of a few hundred kilobytes.
     stack_ = pcre2_jit_stack_create(32 * 1024, 4 * 1024 * 1024, nullptr);
-    if (context_ != nullptr && stack_ != nullptr) pcre2_jit_stack_assign(context_, nullptr, stack_);
+    if (context_ == nullptr || limited_ == nullptr) throw RegexError("out of memory for regex");
+    if (stack_ != nullptr) {
+      pcre2_jit_stack_assign(context_, nullptr, stack_);
+      pcre2_jit_stack_assign(limited_, nullptr, stack_);
+    }
   }
   ~Scratch() {
     if (data_ != nullptr) pcre2_match_data_free(data_);
     if (stack_ != nullptr) pcre2_jit_stack_free(stack_);
-    if (context_ != nullptr) pcre2_match_context_free(context_);
+    pcre2_match_context_free(limited_);
+    pcre2_match_context_free(context_);
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
@@ -49,11 +55,17 @@ class Scratch {
     return data_;
   }
   pcre2_match_context* Context() const { return context_; }
+  // A context in which matches may start no later than byte offset limit.
+  pcre2_match_context* LimitedContext(std::size_t limit) {
+    pcre2_set_offset_limit(limited_, limit);
+    return limited_;
+  }
 
  private:
   pcre2_match_data* data_ = nullptr;
   int capacity_ = 0;
   pcre2_match_context* context_ = nullptr;
+  pcre2_match_context* limited_ = nullptr;
   pcre2_jit_stack* stack_ = nullptr;
 };
 
@@ -106,8 +118,9 @@ Regex::Regex(std::string_view pattern, Jit jit) : pattern_(pattern) {
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
-  code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.data()), pattern_.size(), PCRE2_UTF,
-                        &errorCode, &errorOffset, context.get());
+  code_ =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.data()), pattern_.size(),
+                    PCRE2_UTF | PCRE2_USE_OFFSET_LIMIT, &errorCode, &errorOffset, context.get());
   if (code_ == nullptr) {
     throw RegexError("regex \"" + pattern_ + "\" does not compile at offset " +
                      std::to_string(errorOffset) + ": " + ErrorText(errorCode));
@@ -155,8 +168,11 @@ bool Regex::Search(std::string_view text) const {
 }
 
 template <typename Emit>
-bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked, Emit&& emit) const {
+bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked,
+                    const RegexCandidates* candidates, Emit&& emit) const {
   if (code_ == nullptr) throw RegexError("regex used after being moved from");
+  // Windows assume well-formed text, and a search that starts past a bad byte would not see it.
+  if (!utf8Checked) candidates = nullptr;
   Scratch& scratch = ThreadScratch();
   const int pairs = captureCount_ + 1;
   pcre2_match_data* data = scratch.Data(pairs);
@@ -168,10 +184,20 @@ bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked, E
   std::size_t start = 0;   // where the next search begins
   std::size_t copied = 0;  // input up to here is already in out
   uint32_t retry = 0;      // after an empty match: look for a non-empty one at the same place
-  while (start <= length) {
+  pcre2_match_context* context = scratch.Context();
+  std::size_t last = length;  // no match starts after this
+  if (candidates != nullptr) {
+    if (!candidates->Window(text, &start, &last)) return false;
+    context = scratch.LimitedContext(last);
+  }
+  while (start <= last) {
     uint32_t options = retry | (utf8Checked ? PCRE2_NO_UTF_CHECK : 0);
-    int rc = pcre2_match(code_, subject, length, start, options, data, scratch.Context());
-    utf8Checked = true;  // a first successful search has validated the whole subject
+    // The direct JIT entry skips the checks pcre2_match repeats on every call; it validates
+    // nothing, so only for text already checked and options the machine code handles.
+    int rc = jit_ && utf8Checked && retry == 0
+                 ? pcre2_jit_match(code_, subject, length, start, 0, data, context)
+                 : pcre2_match(code_, subject, length, start, options, data, context);
+    utf8Checked = true;  // a first search has validated the whole subject
     if (rc == PCRE2_ERROR_NOMATCH) {
       if (retry == 0 || start >= length) break;
       start += SequenceLength(static_cast<unsigned char>(text[start]));
@@ -181,8 +207,9 @@ bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked, E
     if (rc < 0) throw RegexError("regex \"" + pattern_ + "\": " + ErrorText(rc));
     std::size_t matchStart = ovector[0];
     std::size_t matchEnd = ovector[1];
-    if (matchEnd < matchStart)
+    if (matchEnd < matchStart) {
       throw RegexError("regex \"" + pattern_ + "\": match ends before it starts");
+    }
     if (!matched) {
       matched = true;
       out.clear();
@@ -200,20 +227,22 @@ bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked, E
 }
 
 bool Regex::ReplaceAllInto(std::string_view text, const RegexTemplate& replacement,
-                           std::string& out, bool utf8Checked) const {
+                           std::string& out, bool utf8Checked,
+                           const RegexCandidates* candidates) const {
   if (replacement.HighestGroup() > captureCount_) {
     throw RegexError("replacement refers to group " + std::to_string(replacement.HighestGroup()) +
                      " but regex \"" + pattern_ + "\" has " + std::to_string(captureCount_));
   }
-  return Replace(text, out, utf8Checked, [&](const RegexMatch& match, std::string& into) {
-    for (const RegexTemplate::Piece& piece : replacement.pieces_) {
-      if (piece.group < 0) {
-        into += piece.literal;
-      } else if (auto group = match.Group(piece.group)) {
-        into += *group;
-      }
-    }
-  });
+  return Replace(text, out, utf8Checked, candidates,
+                 [&](const RegexMatch& match, std::string& into) {
+                   for (const RegexTemplate::Piece& piece : replacement.pieces_) {
+                     if (piece.group < 0) {
+                       into += piece.literal;
+                     } else if (auto group = match.Group(piece.group)) {
+                       into += *group;
+                     }
+                   }
+                 });
 }
 
 std::string Regex::ReplaceAll(std::string_view text, const RegexTemplate& replacement) const {
@@ -226,9 +255,10 @@ std::string Regex::ReplaceAll(std::string_view text, std::string_view replacemen
   return ReplaceAll(text, RegexTemplate(replacement));
 }
 
-std::string Regex::ReplaceAll(std::string_view text, const Replacer& replacer) const {
+std::string Regex::ReplaceAll(std::string_view text, const Replacer& replacer,
+                              bool utf8Checked) const {
   std::string out;
-  if (!Replace(text, out, false, replacer)) out.assign(text);
+  if (!Replace(text, out, utf8Checked, nullptr, replacer)) out.assign(text);
   return out;
 }
 

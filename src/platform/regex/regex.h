@@ -55,6 +55,15 @@ class RegexMatch {
   int pairs_;
 };
 
+// What a caller knows about where a pattern can match, beyond what the engine works out: every
+// match in text starts within the byte window [first, last] (Window returns false when there
+// can be none). The search then skips what lies outside.
+class RegexCandidates {
+ public:
+  virtual ~RegexCandidates() = default;
+  virtual bool Window(std::string_view text, std::size_t* first, std::size_t* last) const = 0;
+};
+
 class Regex {
  public:
   enum class Jit { On, Off };
@@ -84,17 +93,20 @@ class Regex {
   std::string ReplaceAll(std::string_view text, std::string_view replacement) const;
   // The same, with the replacement of each match written by a callback.
   using Replacer = std::function<void(const RegexMatch& match, std::string& out)>;
-  std::string ReplaceAll(std::string_view text, const Replacer& replacer) const;
+  std::string ReplaceAll(std::string_view text, const Replacer& replacer,
+                         bool utf8Checked = false) const;
 
   // Replaces into out and returns true, or returns false (out untouched) when nothing
   // matched; callers chaining many patterns over one text skip a copy that way.
   // utf8Checked says the caller has already validated text as UTF-8.
+  // candidates, when given, limits the search to its windows; the result is the same.
   bool ReplaceAllInto(std::string_view text, const RegexTemplate& replacement, std::string& out,
-                      bool utf8Checked = false) const;
+                      bool utf8Checked = false, const RegexCandidates* candidates = nullptr) const;
 
  private:
   template <typename Emit>
-  bool Replace(std::string_view text, std::string& out, bool utf8Checked, Emit&& emit) const;
+  bool Replace(std::string_view text, std::string& out, bool utf8Checked,
+               const RegexCandidates* candidates, Emit&& emit) const;
 
   std::string pattern_;
   pcre2_real_code_8* code_ = nullptr;
