@@ -1,6 +1,7 @@
 #pragma once
 // Every state-only UI element; the shell draws them.
 #include "engine/pointer.h"
+#include "engine/pointer_input.h"
 #include "engine/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"

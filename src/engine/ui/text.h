@@ -16,7 +16,12 @@ enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 class Text : public Graphic {
  public:
-  Text() { color = Color::Black(); }
+  // Labels do not catch pointer hits unless asked to, so a caption over a button never
+  // swallows its taps.
+  Text() {
+    color = Color::Black();
+    raycastTarget = false;
+  }
   std::string text;  // UTF-8
   int fontSize = 28;
   FontStyle fontStyle = FontStyle::Normal;
@@ -26,7 +31,6 @@ class Text : public Graphic {
   bool isBurmese = false;
   std::string fontName;  // empty: the shell's default for isBurmese
   float lineSpacing = 1.0f;
-  // Text components are also raycast targets by default only when something asks for them.
 };
 
 }  // namespace engine
