@@ -1,0 +1,199 @@
+#include "shell/app.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/application.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/screen.h"
+#include "engine/time.h"
+#include "platform/image/image_codec.h"
+#include "shell/splash_scene.h"
+#include "shell/wiring.h"
+
+namespace shell {
+namespace {
+
+App* gApp = nullptr;  // the running client, for the back-key question asked from scene code
+
+}  // namespace
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() {
+  if (engine_) engine::RemoveFramePoller(this);
+  driver_.reset();
+  engine_.reset();
+  if (stopOperator_) stopOperator_();
+  renderer_.reset();
+  host_.reset();
+  if (gApp == this) gApp = nullptr;
+}
+
+bool App::BackKeyDown() { return gApp && gApp->input_.backPressed(); }
+
+int App::frameWidth() const { return host_->designWidth(); }
+int App::frameHeight() const { return host_->designHeight(); }
+
+std::vector<engine::GameObject*> App::Roots() const {
+  std::vector<engine::GameObject*> roots;
+  for (engine::Scene* s : {&engine::SceneManager::activeScene(), &engine::SceneManager::persistentScene()})
+    for (const auto& r : s->roots()) roots.push_back(r.get());
+  return roots;
+}
+
+void App::Inject(const InputEvent& event) {
+  input_.Handle(event, frameWidth(), frameHeight());
+}
+
+void App::Quit(int exitCode) {
+  exitCode_ = exitCode;
+  quit_ = true;
+}
+
+void App::PollFrame() {
+  input_.BeginFrame();
+  for (const InputEvent& e : queued_) input_.Handle(e, frameWidth(), frameHeight());
+  queued_.clear();
+  if (driver_) driver_->Step();
+}
+
+void App::DrawFrame() {
+  // Portrait scenes get a portrait frame.
+  auto o = engine::Screen::orientation();
+  bool portrait = o == engine::ScreenOrientation::Portrait || o == engine::ScreenOrientation::PortraitUpsideDown;
+  int w = portrait ? 1080 : 1920, h = portrait ? 1920 : 1080;
+  if (w != host_->designWidth() || h != host_->designHeight()) {
+    host_->SetDesignSize(w, h);
+    engine::Screen::SetSize(host_->designWidth(), host_->designHeight());
+  }
+  host_->BeginFrame();
+  renderer_->Draw(host_->renderer(), host_->designWidth(), host_->designHeight(), Roots(),
+                  engine::Time::timeAsDouble());
+}
+
+std::optional<std::string> App::Screenshot(const std::string& file) {
+  DrawFrame();
+  std::optional<platform::Image> image = host_->ReadFrame();
+  if (!image) return "could not read the frame";
+  platform::PngResult png = platform::EncodePng(*image);
+  if (!png) return "could not encode the screenshot: " + png.error;
+  std::error_code ec;
+  std::filesystem::path path(file);
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.png->data()), static_cast<std::streamsize>(png.png->size()));
+  if (!out) return "could not write " + file;
+  engine::Log::Info("screenshot written: " + file);
+  return std::nullopt;
+}
+
+bool App::Setup() {
+  HostOptions ho;
+  ho.headless = options_.headless;
+  ho.windowWidth = options_.windowWidth;
+  ho.windowHeight = options_.windowHeight;
+  std::string error;
+  host_ = Host::Create(ho, &error);
+  if (!host_) {
+    engine::Log::Error(error + (options_.headless ? "" : " (without a display, run with --headless)"));
+    exitCode_ = 2;
+    return false;
+  }
+  renderer_ = std::make_unique<Renderer>(FindInterfaceFonts());
+  engine_ = std::make_unique<engine::Engine>();
+  gApp = this;
+  engine::Screen::SetSize(host_->designWidth(), host_->designHeight());
+  engine_->SetApplicationBackend(host_->CreateApplicationBackend());
+  engine_->SetAudioBackend(host_->CreateAudioBackend());
+  if (!options_.dataDir.empty()) engine::Application::SetPersistentDataPath(options_.dataDir);
+  if (!options_.cacheDir.empty()) engine::Application::SetTemporaryCachePath(options_.cacheDir);
+
+  auto resolved = ResolveOperator(options_);
+  if (auto* e = std::get_if<std::string>(&resolved)) {
+    engine::Log::Error("configuration: " + *e);
+    exitCode_ = 2;
+    return false;
+  }
+  if (!ConfigureOperator(std::get<std::optional<session::ServiceConfig>>(resolved), options_, &stopOperator_)) {
+    exitCode_ = 2;
+    return false;
+  }
+
+  RegisterScenes();
+  std::string first = options_.scene;
+  if (first.empty()) first = engine::SceneManager::IsRegistered("Login") ? "Login" : kSplashScene;
+  if (!engine::SceneManager::IsRegistered(first)) {
+    engine::Log::Error("no scene named \"" + first + "\"");
+    exitCode_ = 2;
+    return false;
+  }
+  engine::SceneManager::LoadScene(first);
+
+  if (!options_.drive.empty() || options_.drivePort >= 0) {
+    driver_ = std::make_unique<driver::Driver>(*this);
+    driver_->SetShotFolder(options_.shotDir);
+    if (options_.drive == "-") {
+      driver_->AddChannel(driver::OpenStdin());
+    } else if (!options_.drive.empty()) {
+      auto script = driver::OpenScript(options_.drive, &error);
+      if (!script) {
+        engine::Log::Error(error);
+        exitCode_ = 2;
+        return false;
+      }
+      driver_->AddChannel(std::move(script));
+    }
+    if (options_.drivePort >= 0) {
+      auto listener = driver::Listener::Open(static_cast<std::uint16_t>(options_.drivePort), &error);
+      if (!listener) {
+        engine::Log::Error(error);
+        exitCode_ = 2;
+        return false;
+      }
+      engine::Log::Info("driver listening on 127.0.0.1:" + std::to_string(listener->port()));
+      driver_->SetListener(std::move(listener));
+    }
+  }
+  return true;
+}
+
+int App::Run() {
+  if (!Setup()) return exitCode_;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  // The first tick loads the first scene; input and the driver start on the frame after.
+  engine_->Tick(0);
+  engine::AddFramePoller(this);
+  while (!quit_) {
+    if (!options_.headless) {
+      for (InputEvent& e : host_->PollEvents()) queued_.push_back(std::move(e));
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    float wallDt = static_cast<float>((now - last) / ticksPerSecond);
+    last = now;
+    // Headless time is virtual: a fixed step however long the frame took.
+    float dt = options_.headless ? options_.dt : std::min(wallDt, 0.1f);
+    engine_->Tick(dt);
+    if (input_.quitRequested() || engine::Application::quitRequested()) quit_ = true;
+    if (quit_) break;
+    if (!options_.headless) {
+      DrawFrame();
+      host_->Present();
+      continue;
+    }
+    if (driver_ && !driver_->failed() && driver_->scriptsFinished() && !driver_->hasListener() &&
+        !options_.drive.empty()) {
+      break;  // the script ran to its end
+    }
+    // Waiting for a client (or with nothing to drive), virtual time keeps to the wall clock
+    // instead of racing ahead of whoever is about to ask something.
+    if (!driver_ || driver_->idle()) SDL_Delay(static_cast<Uint32>(options_.dt * 1000));
+  }
+  return exitCode_;
+}
+
+}  // namespace shell

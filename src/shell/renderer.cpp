@@ -1,0 +1,637 @@
+#include "shell/renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "art/fonts.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "shell/design_space.h"
+
+namespace shell {
+
+using engine::Color;
+using engine::Rect;
+using engine::Vector2;
+
+FontPaths FindInterfaceFonts() {
+  FontPaths paths;
+  auto find = [](art::FontFace face, const char* what) {
+    auto found = art::FindFont(face);
+    if (!found) engine::Log::Error(std::string("font missing: ") + what + " (install fonts-myanmar and fonts-dejavu-core)");
+    return found.value_or("");
+  };
+  paths.latin = find(art::FontFace::Latin, "DejaVu Sans");
+  paths.latinBold = find(art::FontFace::LatinBold, "DejaVu Sans Bold");
+  paths.zawgyi = find(art::FontFace::Zawgyi, "Zawgyi-One");
+  return paths;
+}
+
+namespace {
+
+// A rectangle's corners in frame pixels: bottom-left, top-left, top-right, bottom-right.
+struct Quad {
+  Vector2 c[4];
+
+  // The point at fractions (u across from the left, v up from the bottom).
+  Vector2 At(float u, float v) const {
+    Vector2 right = c[3] - c[0], up = c[1] - c[0];
+    return c[0] + right * u + up * v;
+  }
+  Quad Sub(float u0, float v0, float u1, float v1) const {
+    return {{At(u0, v0), At(u0, v1), At(u1, v1), At(u1, v0)}};
+  }
+  Rect Bounds() const {
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vector2& p : c) {
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+};
+
+SDL_Color ToSdl(Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+Color Tinted(Color c, float rgb, float alpha = 1.0f) {
+  return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * alpha};
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Code points of a UTF-8 prefix, for the caret.
+std::string Utf8Prefix(const std::string& s, int codePoints) {
+  size_t i = 0;
+  for (int n = 0; i < s.size() && n < codePoints; ++n) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  }
+  return s.substr(0, i);
+}
+
+}  // namespace
+
+DropdownList DropdownListGeometry(engine::Dropdown& d, int frameW, int frameH) {
+  DropdownList out;
+  out.dropdown = &d;
+  auto* rt = d.gameObject() ? d.gameObject()->rectTransform() : nullptr;
+  if (!rt) return out;
+  Rect world = rt->WorldRect();
+  Vector2 topLeft = FrameFromWorld({world.x, world.y + world.height}, frameW, frameH);
+  Rect box{topLeft.x, topLeft.y, world.width, world.height};
+  float row = std::max(box.height, 24.0f);
+  Rect list{box.x, box.y + box.height, box.width, row * d.options.size()};
+  if (list.y + list.height > frameH) list.y = std::max(0.0f, box.y - list.height);
+  out.frameRect = list;
+  out.rowHeight = row;
+  return out;
+}
+
+struct Renderer::Impl {
+  FontPaths fonts;
+  bool ttfReady = false;
+  SDL_Renderer* sdl = nullptr;
+  int fw = 0, fh = 0;
+  double time = 0;
+  std::int64_t frame = 0;
+  RenderStats* stats = nullptr;
+  std::vector<DropdownList>* dropdowns = nullptr;
+
+  struct SpriteTexture {
+    std::weak_ptr<const engine::Sprite> sprite;
+    SDL_Texture* texture = nullptr;
+  };
+  std::unordered_map<const engine::Sprite*, SpriteTexture> sprites;
+
+  std::map<std::pair<std::string, int>, TTF_Font*> openFonts;
+  std::unordered_set<std::string> missingFonts;
+
+  struct TextBlock {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::int64_t lastUsed = 0;
+  };
+  std::unordered_map<std::string, TextBlock> texts;
+
+  // Where each text of this frame was drawn, for carets.
+  struct Placed {
+    Quad quad;       // the whole block
+    TTF_Font* font;  // the font it was laid out with
+  };
+  std::unordered_map<const engine::Text*, Placed> placedTexts;
+  std::unordered_set<const engine::GameObject*> viewports;
+  std::vector<SDL_Rect> clips;
+
+  ~Impl() {
+    DropTextures(true);
+    for (auto& [key, font] : openFonts)
+      if (font) TTF_CloseFont(font);
+    if (ttfReady) TTF_Quit();
+  }
+
+  void DropTextures(bool destroy) {
+    if (destroy) {
+      for (auto& [k, s] : sprites) SDL_DestroyTexture(s.texture);
+      for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
+    }
+    sprites.clear();
+    texts.clear();
+  }
+
+  Quad QuadOf(const engine::RectTransform& rt) const {
+    Vector2 world[4];
+    rt.GetWorldCorners(world);
+    Quad q;
+    for (int i = 0; i < 4; ++i) q.c[i] = FrameFromWorld(world[i], fw, fh);
+    return q;
+  }
+
+  Rect ClipRect() const {
+    if (clips.empty()) return {0, 0, float(fw), float(fh)};
+    const SDL_Rect& r = clips.back();
+    return {float(r.x), float(r.y), float(r.w), float(r.h)};
+  }
+
+  void PushClip(const Quad& q) {
+    Rect b = q.Bounds();
+    Rect cur = ClipRect();
+    float x0 = std::max(b.x, cur.x), y0 = std::max(b.y, cur.y);
+    float x1 = std::min(b.x + b.width, cur.x + cur.width);
+    float y1 = std::min(b.y + b.height, cur.y + cur.height);
+    SDL_Rect r{int(std::floor(x0)), int(std::floor(y0)), std::max(0, int(std::ceil(x1 - x0))),
+               std::max(0, int(std::ceil(y1 - y0)))};
+    clips.push_back(r);
+    SDL_RenderSetClipRect(sdl, &r);
+  }
+
+  void PopClip() {
+    clips.pop_back();
+    if (clips.empty()) SDL_RenderSetClipRect(sdl, nullptr);
+    else SDL_RenderSetClipRect(sdl, &clips.back());
+  }
+
+  void DrawQuad(const Quad& q, SDL_Texture* texture, float u0, float v0, float u1, float v1,
+                Color colour) {
+    if (colour.a <= 0) return;
+    Rect bounds = q.Bounds();
+    if (!Overlaps(bounds, ClipRect()) || bounds.width <= 0 || bounds.height <= 0) return;
+    ++stats->quads;
+    SDL_Color c = ToSdl(colour);
+    const float e = 0.01f;
+    bool upright = std::abs(q.c[0].x - q.c[1].x) < e && std::abs(q.c[2].x - q.c[3].x) < e &&
+                   std::abs(q.c[1].y - q.c[2].y) < e && std::abs(q.c[0].y - q.c[3].y) < e;
+    if (upright) {
+      // Unturned rectangles go through the rectangle calls: exact, and the fast path of every
+      // backend. Mirrored ones (negative scale) flip.
+      SDL_FRect dst{bounds.x, bounds.y, bounds.width, bounds.height};
+      int flip = (q.c[3].x < q.c[0].x ? SDL_FLIP_HORIZONTAL : 0) |
+                 (q.c[1].y > q.c[0].y ? SDL_FLIP_VERTICAL : 0);
+      if (!texture) {
+        SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(sdl, &dst);
+        return;
+      }
+      int tw = 0, th = 0;
+      SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+      SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0};
+      src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
+      src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
+      SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(texture, c.a);
+      SDL_RenderCopyExF(sdl, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      return;
+    }
+    // Turned quads are triangles. The software rasteriser's interpolation loses precision on
+    // big triangles (wrong texels in stripes), so they are cut into pieces of at most 128 px.
+    int nu = std::clamp(static_cast<int>(std::hypot(q.c[3].x - q.c[0].x, q.c[3].y - q.c[0].y) / 128) + 1, 1, 16);
+    int nv = std::clamp(static_cast<int>(std::hypot(q.c[1].x - q.c[0].x, q.c[1].y - q.c[0].y) / 128) + 1, 1, 16);
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < nu; ++i) {
+      for (int j = 0; j < nv; ++j) {
+        float a0 = i / float(nu), a1 = (i + 1) / float(nu), b0 = j / float(nv), b1 = (j + 1) / float(nv);
+        Quad p = q.Sub(a0, b0, a1, b1);
+        float tu0 = u0 + (u1 - u0) * a0, tu1 = u0 + (u1 - u0) * a1;
+        // Texture rows run top to bottom, so the piece's bottom edge takes the larger v.
+        float tvBottom = v1 - (v1 - v0) * b0, tvTop = v1 - (v1 - v0) * b1;
+        SDL_Vertex v[4] = {{{p.c[0].x, p.c[0].y}, c, {tu0, tvBottom}},
+                           {{p.c[1].x, p.c[1].y}, c, {tu0, tvTop}},
+                           {{p.c[2].x, p.c[2].y}, c, {tu1, tvTop}},
+                           {{p.c[3].x, p.c[3].y}, c, {tu1, tvBottom}}};
+        SDL_RenderGeometry(sdl, texture, v, 4, kIndices, 6);
+      }
+    }
+  }
+
+  SDL_Texture* TextureOf(const engine::SpritePtr& sprite) {
+    if (!sprite || !sprite->valid()) return nullptr;
+    auto it = sprites.find(sprite.get());
+    if (it != sprites.end() && !it->second.sprite.expired()) return it->second.texture;
+    if (it != sprites.end()) {
+      SDL_DestroyTexture(it->second.texture);
+      sprites.erase(it);
+    }
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       sprite->width, sprite->height);
+    if (!t) {
+      engine::Log::Error("cannot upload sprite \"" + sprite->name + "\": " + SDL_GetError());
+      return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, sprite->pixels.data(), sprite->width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    sprites[sprite.get()] = {sprite, t};
+    ++stats->texturesUploaded;
+    return t;
+  }
+
+  void DrawImage(const engine::Image& image, const engine::RectTransform& rt, Color colour) {
+    Quad q = QuadOf(rt);
+    SDL_Texture* tex = TextureOf(image.sprite);
+    if (!tex) {
+      if (image.type == engine::ImageType::Filled) q = FillPart(q, image);
+      DrawQuad(q, nullptr, 0, 0, 1, 1, colour);
+      return;
+    }
+    const engine::Sprite& s = *image.sprite;
+    Rect local = rt.rect();
+    if (image.type == engine::ImageType::Sliced &&
+        (s.borderLeft > 0 || s.borderRight > 0 || s.borderTop > 0 || s.borderBottom > 0)) {
+      float w = std::max(local.width, 1.0f), h = std::max(local.height, 1.0f);
+      // Borders keep their pixel size unless the rect is too small for both of them.
+      float shrinkX = std::min(1.0f, w / std::max(s.borderLeft + s.borderRight, 1e-3f));
+      float shrinkY = std::min(1.0f, h / std::max(s.borderTop + s.borderBottom, 1e-3f));
+      float gu[4] = {0, s.borderLeft * shrinkX / w, 1 - s.borderRight * shrinkX / w, 1};
+      float gv[4] = {0, s.borderBottom * shrinkY / h, 1 - s.borderTop * shrinkY / h, 1};
+      float tu[4] = {0, s.borderLeft / s.width, 1 - s.borderRight / s.width, 1};
+      float tv[4] = {1, 1 - s.borderBottom / s.height, s.borderTop / s.height, 0};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          DrawQuad(q.Sub(gu[i], gv[j], gu[i + 1], gv[j + 1]), tex, tu[i], tv[j + 1], tu[i + 1],
+                   tv[j], colour);
+      return;
+    }
+    if (image.preserveAspect && local.width > 0 && local.height > 0) {
+      float rectAspect = local.width / local.height, spriteAspect = s.width / float(s.height);
+      if (spriteAspect > rectAspect) {
+        float f = rectAspect / spriteAspect;
+        q = q.Sub(0, (1 - f) / 2, 1, (1 + f) / 2);
+      } else {
+        float f = spriteAspect / rectAspect;
+        q = q.Sub((1 - f) / 2, 0, (1 + f) / 2, 1);
+      }
+    }
+    if (image.type == engine::ImageType::Filled) {
+      float f = std::clamp(image.fillAmount, 0.0f, 1.0f);
+      if (image.fillMethod == engine::FillMethod::Horizontal) {
+        DrawQuad(q.Sub(0, 0, f, 1), tex, 0, 0, f, 1, colour);
+      } else {
+        DrawQuad(q.Sub(0, 0, 1, f), tex, 0, 1 - f, 1, 1, colour);
+      }
+      return;
+    }
+    DrawQuad(q, tex, 0, 0, 1, 1, colour);
+  }
+
+  static Quad FillPart(const Quad& q, const engine::Image& image) {
+    float f = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    return image.fillMethod == engine::FillMethod::Horizontal ? q.Sub(0, 0, f, 1) : q.Sub(0, 0, 1, f);
+  }
+
+  TTF_Font* Font(const std::string& path, int size) {
+    if (path.empty()) return nullptr;
+    size = std::clamp(size, 4, 400);
+    auto key = std::make_pair(path, size);
+    if (auto it = openFonts.find(key); it != openFonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (!f && missingFonts.insert(path).second) {
+      engine::Log::Error("cannot open font " + path + ": " + TTF_GetError());
+    }
+    openFonts[key] = f;
+    return f;
+  }
+
+  std::string FontPathFor(bool burmese, bool bold, const std::string& fontName) const {
+    if (!fontName.empty() && fontName.find('/') != std::string::npos) return fontName;
+    if (burmese || fontName == "Zawgyi-One" || fontName == "zawgyi") return fonts.zawgyi;
+    return bold ? fonts.latinBold : fonts.latin;
+  }
+
+  // The block's texture, laid out once per distinct (font, size, wrap, alignment, text).
+  const TextBlock* Layout(TTF_Font* font, const std::string& fontKey, int size, int wrapWidth,
+                          int align, const std::string& text) {
+    std::string key = fontKey + '\x1f' + std::to_string(size) + '\x1f' +
+                      std::to_string(wrapWidth) + '\x1f' + std::to_string(align) + '\x1f' + text;
+    auto it = texts.find(key);
+    if (it != texts.end()) {
+      it->second.lastUsed = frame;
+      return &it->second;
+    }
+    TTF_SetFontWrappedAlign(font, align);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                       static_cast<Uint32>(std::max(wrapWidth, 0)));
+    if (!surface) {
+      engine::Log::Warning(std::string("cannot lay out a text: ") + TTF_GetError());
+      return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, surface);
+    TextBlock block{t, surface->w, surface->h, frame};
+    SDL_FreeSurface(surface);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    ++stats->textsRasterised;
+    return &(texts[key] = block);
+  }
+
+  // Lays a text into a local rect of the transform (rect coordinates, y up) and draws it.
+  void DrawTextIn(const engine::RectTransform& rt, Rect local, const std::string& text,
+                  int fontSize, engine::FontStyle style, engine::TextAnchor anchor, bool wrap,
+                  bool burmese, const std::string& fontName, Color colour,
+                  const engine::Text* record) {
+    if (text.empty() || colour.a <= 0) return;
+    bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
+    std::string path = FontPathFor(burmese, bold, fontName);
+    TTF_Font* font = Font(path, fontSize);
+    if (!font) return;
+    int column = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
+    int align = column == 0 ? TTF_WRAPPED_ALIGN_LEFT
+                : column == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT;
+    int wrapWidth = wrap ? std::max(1, static_cast<int>(local.width)) : 0;
+    const TextBlock* block = Layout(font, path, fontSize, wrapWidth, align, text);
+    if (!block) return;
+    Rect full = rt.rect();
+    float W = std::max(full.width, 1.0f), H = std::max(full.height, 1.0f);
+    float x = column == 0 ? local.x : column == 1 ? local.x + (local.width - block->w) / 2
+                                                  : local.x + local.width - block->w;
+    float top = row == 0 ? local.y + local.height
+                : row == 1 ? local.y + (local.height + block->h) / 2 : local.y + block->h;
+    float u0 = (x - full.x) / W, u1 = (x + block->w - full.x) / W;
+    float v1 = (top - full.y) / H, v0 = (top - block->h - full.y) / H;
+    Quad q = QuadOf(rt).Sub(u0, v0, u1, v1);
+    DrawQuad(q, block->texture, 0, 0, 1, 1, colour);
+    ++stats->texts;
+    if (record) placedTexts[record] = {q, font};
+  }
+
+  void DrawText(const engine::Text& t, const engine::RectTransform& rt) {
+    DrawTextIn(rt, rt.rect(), t.text, t.fontSize, t.fontStyle, t.alignment, t.wrap, t.isBurmese,
+               t.fontName, t.color, &t);
+  }
+
+  void DrawSlider(const engine::Slider& s, const engine::RectTransform& rt) {
+    Quad q = QuadOf(rt);
+    float t = std::clamp(s.normalizedValue(), 0.0f, 1.0f);
+    bool horizontal = s.direction == engine::SliderDirection::LeftToRight ||
+                      s.direction == engine::SliderDirection::RightToLeft;
+    bool reversed = s.direction == engine::SliderDirection::RightToLeft ||
+                    s.direction == engine::SliderDirection::TopToBottom;
+    float lo = reversed ? 1 - t : 0, hi = reversed ? 1 : t;
+    Quad track = horizontal ? q.Sub(0, 0.35f, 1, 0.65f) : q.Sub(0.35f, 0, 0.65f, 1);
+    Quad fill = horizontal ? q.Sub(lo, 0.35f, hi, 0.65f) : q.Sub(0.35f, lo, 0.65f, hi);
+    float at = reversed ? 1 - t : t;
+    Rect local = rt.rect();
+    float knob = horizontal ? std::min(local.height / std::max(local.width, 1.0f), 0.5f) / 2
+                            : std::min(local.width / std::max(local.height, 1.0f), 0.5f) / 2;
+    Quad handle = horizontal ? q.Sub(at - knob, 0, at + knob, 1) : q.Sub(0, at - knob, 1, at + knob);
+    float dim = s.IsInteractable() ? 1.0f : 0.6f;
+    DrawQuad(track, nullptr, 0, 0, 1, 1, Tinted({0.25f, 0.22f, 0.3f, 0.9f}, dim));
+    DrawQuad(fill, nullptr, 0, 0, 1, 1, Tinted({0.2f, 0.75f, 0.3f, 1}, dim));
+    DrawQuad(handle, nullptr, 0, 0, 1, 1, Tinted({0.97f, 0.95f, 0.9f, 1}, dim));
+  }
+
+  void DrawToggle(const engine::Toggle& t, const engine::RectTransform& rt) {
+    Rect local = rt.rect();
+    float side = std::min(local.width, local.height) * 0.8f;
+    float W = std::max(local.width, 1.0f), H = std::max(local.height, 1.0f);
+    float u0 = 0.1f * side / W, u1 = u0 + side / W, v0 = 0.5f - side / H / 2, v1 = 0.5f + side / H / 2;
+    Quad q = QuadOf(rt);
+    float dim = t.IsInteractable() ? 1.0f : 0.6f;
+    DrawQuad(q.Sub(u0, v0, u1, v1), nullptr, 0, 0, 1, 1, Tinted({0.15f, 0.12f, 0.2f, 1}, dim));
+    float inset = 0.12f;
+    float du = (u1 - u0) * inset, dv = (v1 - v0) * inset;
+    DrawQuad(q.Sub(u0 + du, v0 + dv, u1 - du, v1 - dv), nullptr, 0, 0, 1, 1, Tinted({1, 1, 1, 1}, dim));
+    if (t.isOn()) {
+      float cu = (u1 - u0) * 0.28f, cv = (v1 - v0) * 0.28f;
+      DrawQuad(q.Sub(u0 + cu, v0 + cv, u1 - cu, v1 - cv), nullptr, 0, 0, 1, 1,
+               Tinted({0.15f, 0.65f, 0.25f, 1}, dim));
+    }
+  }
+
+  void DrawDropdownArrow(const engine::Dropdown& d, const engine::RectTransform& rt) {
+    Rect local = rt.rect();
+    float W = std::max(local.width, 1.0f);
+    float size = std::min(local.height * 0.35f, local.width * 0.2f);
+    Quad q = QuadOf(rt);
+    Vector2 a = q.At(1 - (size * 1.6f) / W, 0.62f), b = q.At(1 - (size * 0.4f) / W, 0.62f),
+            c = q.At(1 - size / W, 0.38f);
+    SDL_Color col = ToSdl(d.IsInteractable() ? Color{0.2f, 0.2f, 0.25f, 1} : Color{0.5f, 0.5f, 0.5f, 1});
+    SDL_Vertex v[3] = {{{a.x, a.y}, col, {0, 0}}, {{b.x, b.y}, col, {0, 0}}, {{c.x, c.y}, col, {0, 0}}};
+    SDL_RenderGeometry(sdl, nullptr, v, 3, nullptr, 0);
+    ++stats->quads;
+  }
+
+  // The open option list hangs below the dropdown and is drawn after everything else.
+  void DrawDropdownList(engine::Dropdown& d) {
+    if (!d.gameObject()->rectTransform() || d.options.empty()) return;
+    DropdownList geometry = DropdownListGeometry(d, fw, fh);
+    dropdowns->push_back(geometry);
+    Rect list = geometry.frameRect;
+    float row = geometry.rowHeight;
+    for (size_t i = 0; i < d.options.size(); ++i) {
+      Quad r{{{list.x, list.y + row * (i + 1)}, {list.x, list.y + row * i},
+              {list.x + list.width, list.y + row * i}, {list.x + list.width, list.y + row * (i + 1)}}};
+      bool chosen = static_cast<int>(i) == d.value();
+      DrawQuad(r, nullptr, 0, 0, 1, 1, chosen ? Color{0.85f, 0.9f, 1, 1} : Color{1, 1, 1, 1});
+      DrawOverlayText(r, d.options[i].text);
+    }
+  }
+
+  void DrawOverlayText(const Quad& r, const std::string& text) {
+    if (text.empty()) return;
+    Rect b = r.Bounds();
+    int size = std::clamp(static_cast<int>(b.height * 0.5f), 10, 40);
+    // Option texts may be Burmese (display-converted) or Latin; Zawgyi-One draws both.
+    std::string path = !fonts.zawgyi.empty() ? fonts.zawgyi : fonts.latin;
+    TTF_Font* font = Font(path, size);
+    if (!font) return;
+    const TextBlock* block = Layout(font, path, size, 0, TTF_WRAPPED_ALIGN_LEFT, text);
+    if (!block) return;
+    float x = b.x + 12, y = b.y + (b.height - block->h) / 2;
+    Quad q{{{x, y + block->h}, {x, y}, {x + block->w, y}, {x + block->w, y + block->h}}};
+    PushClip(r);
+    DrawQuad(q, block->texture, 0, 0, 1, 1, Color{0.1f, 0.1f, 0.1f, 1});
+    PopClip();
+    ++stats->texts;
+  }
+
+  void DrawCaret(const engine::InputField& field, const engine::RectTransform& rt) {
+    if (!field.isFocused() || std::fmod(time, 1.0) >= 0.5) return;
+    const engine::Text* shown = field.textComponent.get();
+    auto placed = shown ? placedTexts.find(shown) : placedTexts.end();
+    std::string prefix = Utf8Prefix(field.displayText(), field.caretPosition());
+    Quad line;
+    float x = 0;
+    if (placed != placedTexts.end()) {
+      int w = 0, h = 0;
+      if (!prefix.empty()) TTF_SizeUTF8(placed->second.font, prefix.c_str(), &w, &h);
+      Rect b = placed->second.quad.Bounds();
+      x = b.x + w;
+      line = {{{x, b.y + b.height}, {x, b.y}, {x + 2, b.y}, {x + 2, b.y + b.height}}};
+    } else {
+      // An empty field shows no text block: the caret stands at the start of the text area.
+      const engine::Text* area = shown ? shown : field.placeholder.get();
+      const engine::RectTransform* art = area && area->gameObject() ? area->gameObject()->rectTransform() : &rt;
+      Rect b = QuadOf(art ? *art : rt).Bounds();
+      int column = area ? static_cast<int>(area->alignment) % 3 : 0;
+      x = column == 0 ? b.x + 2 : column == 1 ? b.x + b.width / 2 : b.x + b.width - 4;
+      float h = std::min(b.height * 0.8f, area ? area->fontSize * 1.2f : 34.0f);
+      float y = b.y + (b.height - h) / 2;
+      line = {{{x, y + h}, {x, y}, {x + 2, y}, {x + 2, y + h}}};
+    }
+    Color c = shown ? shown->color : Color::Black();
+    c.a = 1;
+    DrawQuad(line, nullptr, 0, 0, 1, 1, c);
+  }
+
+  void DrawObject(engine::GameObject& g, std::vector<engine::Dropdown*>& open) {
+    if (!g.activeSelf()) return;
+    engine::RectTransform* rt = g.rectTransform();
+    bool clip = false;
+    const engine::InputField* field = nullptr;
+    if (rt) {
+      const engine::Selectable* control = g.GetComponent<engine::Selectable>();
+      const engine::Mask* mask = g.GetComponent<engine::Mask>();
+      bool maskOn = mask && mask->enabled();
+      for (const auto& component : g.components()) {
+        engine::Component* c = component.get();
+        if (auto* image = dynamic_cast<engine::Image*>(c)) {
+          if (!image->enabled() || (maskOn && !mask->showMaskGraphic)) continue;
+          Color colour = image->color;
+          if (control && !control->IsInteractable()) colour = Tinted(colour, 0.78f, 0.55f);
+          else if (control && control->pressed()) colour = Tinted(colour, 0.78f);
+          DrawImage(*image, *rt, colour);
+        } else if (auto* text = dynamic_cast<engine::Text*>(c)) {
+          if (text->enabled()) DrawText(*text, *rt);
+        } else if (auto* slider = dynamic_cast<engine::Slider*>(c)) {
+          if (slider->enabled()) DrawSlider(*slider, *rt);
+        } else if (auto* toggle = dynamic_cast<engine::Toggle*>(c)) {
+          if (toggle->enabled()) DrawToggle(*toggle, *rt);
+        } else if (auto* dropdown = dynamic_cast<engine::Dropdown*>(c)) {
+          if (!dropdown->enabled()) continue;
+          DrawDropdownArrow(*dropdown, *rt);
+          if (dropdown->expanded()) open.push_back(dropdown);
+        } else if (auto* input = dynamic_cast<engine::InputField*>(c)) {
+          if (!input->enabled()) continue;
+          field = input;
+          if (!input->textComponent) {
+            // A field without its own text element still shows what was typed.
+            Rect local = rt->rect();
+            local.x += 10;
+            local.width -= 20;
+            DrawTextIn(*rt, local, input->displayText(), 28, engine::FontStyle::Normal,
+                       engine::TextAnchor::MiddleLeft, false, false, "", Color::Black(), nullptr);
+          }
+        } else if (auto* scroll = dynamic_cast<engine::ScrollRect*>(c)) {
+          if (!scroll->enabled()) continue;
+          if (auto* vp = scroll->viewport.get()) viewports.insert(vp->gameObject());
+          else clip = true;
+        }
+      }
+      clip = clip || maskOn || viewports.count(&g) > 0;
+      if (clip) PushClip(QuadOf(*rt));
+    }
+    for (const auto& child : g.children()) DrawObject(*child, open);
+    if (clip) PopClip();
+    if (field && rt) DrawCaret(*field, *rt);
+  }
+};
+
+Renderer::Renderer(FontPaths fonts) : impl_(std::make_unique<Impl>()) {
+  impl_->fonts = std::move(fonts);
+  // TTF_Init counts its callers; the matching TTF_Quit is in ~Impl.
+  impl_->ttfReady = TTF_Init() == 0;
+  if (!impl_->ttfReady) {
+    engine::Log::Error(std::string("text rendering unavailable: ") + TTF_GetError());
+    impl_->fonts = FontPaths{};
+  }
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
+                    const std::vector<engine::GameObject*>& roots, double time) {
+  Impl& m = *impl_;
+  if (sdl != m.sdl) {
+    // The textures went with their renderer; only the bookkeeping is left to drop.
+    if (m.sdl) m.DropTextures(false);
+    m.sdl = sdl;
+  }
+  stats_ = RenderStats{};
+  dropdowns_.clear();
+  m.stats = &stats_;
+  m.dropdowns = &dropdowns_;
+  m.fw = frameW;
+  m.fh = frameH;
+  m.time = time;
+  ++m.frame;
+  m.placedTexts.clear();
+  m.viewports.clear();
+  m.clips.clear();
+  SDL_RenderSetClipRect(sdl, nullptr);
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+
+  std::vector<engine::Dropdown*> open;
+  for (engine::GameObject* root : roots)
+    if (root) m.DrawObject(*root, open);
+  for (engine::Dropdown* d : open) m.DrawDropdownList(*d);
+
+  // Texts not drawn for a while (changed labels, closed screens) give their textures back.
+  for (auto it = m.texts.begin(); it != m.texts.end();) {
+    if (m.frame - it->second.lastUsed > 300) {
+      SDL_DestroyTexture(it->second.texture);
+      it = m.texts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = m.sprites.begin(); it != m.sprites.end();) {
+    if (it->second.sprite.expired()) {
+      SDL_DestroyTexture(it->second.texture);
+      it = m.sprites.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::optional<Vector2> Renderer::MeasureText(const std::string& text, int fontSize, bool burmese,
+                                             bool bold) {
+  TTF_Font* font = impl_->Font(impl_->FontPathFor(burmese, bold, ""), fontSize);
+  if (!font) return std::nullopt;
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return std::nullopt;
+  return Vector2{float(w), float(h)};
+}
+
+}  // namespace shell

@@ -1,0 +1,80 @@
+#pragma once
+// Draws the engine's UI state with an SDL_Renderer into the design-space frame:
+//  - images: sprite or plain colour, tint and alpha, simple, sliced (nine-slice borders),
+//    filled (progress bars), preserve-aspect; any scale and rotation (drawn as quads);
+//  - texts: size, colour, style, the nine alignments, wrapping at the rect width, line spacing;
+//    Burmese texts with the Zawgyi font, Latin with DejaVu; each laid-out line block is cached
+//    as a texture, so a steady frame rasterises nothing;
+//  - input fields' caret (blinking in frame time); password masking is the field's own
+//    displayText;
+//  - sliders (track, fill, handle), toggles (box and check), dropdowns (arrow, and the open
+//    option list drawn over everything);
+//  - masks and scroll views clip their children to their rect;
+//  - pressed and disabled tints on the image of a control;
+//  - only active objects draw; children over parents, siblings in order.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+class GameObject;
+class Dropdown;
+}  // namespace engine
+
+namespace shell {
+
+struct FontPaths {
+  std::string latin, latinBold, zawgyi;  // empty: that face is missing (texts in it not drawn)
+};
+// Looks the faces up on this machine and logs each one that is missing.
+FontPaths FindInterfaceFonts();
+
+struct RenderStats {
+  int quads = 0;            // image and decoration quads drawn
+  int texts = 0;            // text blocks drawn
+  int textsRasterised = 0;  // text blocks laid out and uploaded this frame (cache misses)
+  int texturesUploaded = 0; // sprite textures uploaded this frame
+};
+
+// Where an open dropdown's option list lies, so input can map a tap onto an option.
+struct DropdownList {
+  engine::Dropdown* dropdown = nullptr;
+  engine::Rect frameRect;  // the whole list, frame pixels
+  float rowHeight = 0;
+};
+
+// The option list of an open dropdown: below its rect, or above when it would leave the frame.
+DropdownList DropdownListGeometry(engine::Dropdown& dropdown, int frameW, int frameH);
+
+class Renderer {
+ public:
+  explicit Renderer(FontPaths fonts);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the roots in order (the active scene's, then the persistent ones) onto the current
+  // render target of `sdl`, a frame of frameW x frameH pixels. A different SDL_Renderer than
+  // the last frame's drops every cached texture first.
+  void Draw(SDL_Renderer* sdl, int frameW, int frameH,
+            const std::vector<engine::GameObject*>& roots, double time);
+
+  const RenderStats& stats() const { return stats_; }
+  const std::vector<DropdownList>& openDropdowns() const { return dropdowns_; }
+  // Size of the text block the renderer would draw, for layout questions from the driver.
+  std::optional<engine::Vector2> MeasureText(const std::string& text, int fontSize, bool burmese,
+                                             bool bold);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+  std::vector<DropdownList> dropdowns_;
+};
+
+}  // namespace shell

@@ -1,0 +1,20 @@
+#pragma once
+// What the `casino` program plugs into the shell: the operator (a configured one, or the local
+// sandbox started in this process) and the scenes.
+#include <functional>
+#include <optional>
+
+#include "session/service_config.h"
+#include "shell/config.h"
+
+namespace shell {
+
+// Hands the addresses to the client. With no operator configured it starts the sandbox on a
+// free loopback port first and points every address at it; *stop then stops it. False (logged)
+// when the sandbox cannot start.
+bool ConfigureOperator(const std::optional<session::ServiceConfig>& configured,
+                       const Options& options, std::function<void()>* stop);
+
+void RegisterScenes();
+
+}  // namespace shell

@@ -1,0 +1,110 @@
+#include "shell/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "art/library.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/text.h"
+#include "render_fixture.h"
+
+namespace shell {
+namespace {
+
+using engine::GameObject;
+using testing::Pixel;
+
+GameObject* Box(const char* name, GameObject* parent, engine::Vector2 at, engine::Vector2 size,
+                engine::Color colour) {
+  GameObject* g = GameObject::CreateUI(name, parent);
+  g->rectTransform()->anchoredPosition = at;
+  g->rectTransform()->sizeDelta = size;
+  g->AddComponent<engine::Image>()->color = colour;
+  return g;
+}
+
+class RendererTest : public ::testing::Test, public testing::RenderFixture {};
+
+// Frame pixels: the 1920x1080 design frame has the world origin at its centre, y up.
+TEST_F(RendererTest, ImagesTextsAndInactiveObjectsLandWhereTheyShould) {
+  engine.LoadScene([](engine::Scene&) {
+    GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0.5f, 1});
+    Box("Red", canvas, {-660, 340}, {200, 200}, {1, 0, 0, 1});           // frame 200..400, 100..300
+    Box("Hidden", canvas, {560, 340}, {200, 200}, {0, 1, 0, 1})->SetActive(false);
+    GameObject* parent = Box("Parent", canvas, {0, -300}, {400, 200}, {1, 1, 1, 1});
+    Box("Child", parent, {0, 0}, {100, 100}, {0, 0, 0, 1});              // drawn over its parent
+    Box("Translucent", canvas, {660, -340}, {200, 200}, {1, 1, 1, 0.5f});
+    GameObject* label = GameObject::CreateUI("Label", canvas);
+    label->rectTransform()->sizeDelta = {600, 100};
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = "Hello";
+    text->fontSize = 60;
+    text->color = engine::Color::White();
+  });
+  Draw();
+  Pixel red = At(300, 200);
+  EXPECT_GT(red.r, 240);
+  EXPECT_LT(red.g + red.b, 20);
+  Pixel hidden = At(1620, 200);
+  EXPECT_LT(hidden.g, 20) << "inactive object drawn";
+  EXPECT_GT(hidden.b, 110);  // the canvas shows through
+  Pixel child = At(960, 840);
+  EXPECT_LT(child.r + child.g + child.b, 20) << "child not over its parent";
+  EXPECT_GT(At(960 + 150, 840).r, 240);  // the parent around it
+  Pixel half = At(1620, 880);  // 50% white over (0, 0, 128)
+  EXPECT_NEAR(half.r, 128, 6);
+  EXPECT_NEAR(half.b, 191, 6);
+  // The text's box is inked around the centre, and nothing of it spills far away.
+  EXPECT_GT(Differing(860, 500, 1060, 580, {0, 0, 128}), 200);
+  EXPECT_EQ(Differing(660, 380, 1260, 460, {0, 0, 128}), 0);
+}
+
+TEST_F(RendererTest, MasksClipChildrenAndSlicedSpritesKeepTheirCorners) {
+  engine.LoadScene([](engine::Scene&) {
+    GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0, 1});
+    GameObject* panel = GameObject::CreateUI("Panel", canvas);
+    panel->rectTransform()->sizeDelta = {1500, 900};
+    auto* image = panel->AddComponent<engine::Image>();
+    image->sprite = art::Library::Instance().Sprite("panel_popup");
+    image->type = engine::ImageType::Sliced;
+    GameObject* window = Box("Window", canvas, {0, 0}, {200, 200}, {0, 0, 0, 1});
+    window->AddComponent<engine::Mask>();
+    Box("Strip", window, {0, 0}, {800, 50}, {1, 1, 0, 1});  // wider than its mask
+  });
+  Draw();
+  EXPECT_GT(At(960, 540).g, 240);        // the strip inside the mask
+  EXPECT_LT(At(960 + 150, 540).g, 100);  // clipped beyond it: the panel shows
+  // The big sliced panel (frame 210..1710, 90..990): an even centre, no border texels in it.
+  Pixel centre = At(460, 700);
+  for (int x = 300; x < 1700; x += 20) {
+    Pixel p = At(x, 700);
+    EXPECT_NEAR(p.r, centre.r, 12) << "x=" << x;
+    EXPECT_NEAR(p.b, centre.b, 12) << "x=" << x;
+  }
+}
+
+TEST_F(RendererTest, SteadyFramesRasteriseNothingAgain) {
+  engine::Text* text = nullptr;
+  engine.LoadScene([&](engine::Scene&) {
+    GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0, 1});
+    GameObject* label = GameObject::CreateUI("Label", canvas);
+    label->rectTransform()->sizeDelta = {600, 100};
+    text = label->AddComponent<engine::Text>();
+    text->text = "Balance 100";
+    GameObject* coin = GameObject::CreateUI("Coin", canvas);
+    coin->AddComponent<engine::Image>()->sprite = art::Library::Instance().Sprite("coin");
+  });
+  Draw();
+  EXPECT_EQ(renderer->stats().textsRasterised, 1);
+  EXPECT_EQ(renderer->stats().texturesUploaded, 1);
+  Draw();
+  EXPECT_EQ(renderer->stats().textsRasterised, 0);
+  EXPECT_EQ(renderer->stats().texturesUploaded, 0);
+  EXPECT_EQ(renderer->stats().texts, 1);
+  text->text = "Balance 90";
+  Draw();
+  EXPECT_EQ(renderer->stats().textsRasterised, 1);
+}
+
+}  // namespace
+}  // namespace shell
