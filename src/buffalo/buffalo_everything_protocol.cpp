@@ -1,0 +1,262 @@
+// The game-server connection and the messages that travel over it.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "buffalo/buffalo_everything.h"
+#include "buffalo/game_address.h"
+#include "buffalo/number_text.h"
+#include "engine/log.h"
+#include "platform/json/json_record.h"
+
+namespace buffalo {
+namespace {
+
+constexpr float kConnectWaitSeconds = 10;
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+int64_t Truncate(float value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<int64_t>(std::trunc(static_cast<double>(value)));
+}
+
+}  // namespace
+
+std::string BuffaloEverything::ConnectionAddress() const {
+  const auto read = [&](const char* key) {
+    return settings ? settings->GetString(key, "") : std::string();
+  };
+  return GameServerAddress(WebsocketUrl, read("UserId"), read("Sign"), read("Time"));
+}
+
+void BuffaloEverything::ConnectWebSocket() {
+  // The address carries the signature, so it is never logged.
+  const std::string address = ConnectionAddress();
+  if (!webSocketFactory) {
+    engine::Log::Error("❌ WebSocket NULL");
+    return;
+  }
+  websocket = webSocketFactory(address, platform::WebSocketOptions{});
+  if (!websocket) {
+    engine::Log::Error("❌ WebSocket NULL");
+    return;
+  }
+  websocket->onOpen.AddListener([this] { OnSocketOpen(); });
+  websocket->onError.AddListener([this](const std::string& e) { OnSocketError(e); });
+  websocket->onClose.AddListener([this](int code) { OnSocketClose(code); });
+  websocket->onMessage.AddListener([this](const platform::WebSocket::Bytes& bytes) {
+    OnSocketMessage(std::string(bytes.begin(), bytes.end()));
+  });
+  if (connectHandle_.valid()) StopRoutine(connectHandle_);
+  platform::WebSocket* socket = websocket.get();
+  connectHandle_ = StartRoutine(RunConnection(socket));
+}
+
+engine::Routine BuffaloEverything::RunConnection(platform::WebSocket* socket) {
+  try {
+    co_await socket->Connect();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("❌ WebSocket Error: ") + e.what());
+  }
+}
+
+engine::Routine BuffaloEverything::LoadingBar(float from, float to) {
+  float elapsed = 0;
+  while (elapsed < 1.0f) {
+    elapsed += engine::Time::deltaTime();
+    const float t = std::clamp(elapsed / 1.0f, 0.0f, 1.0f);
+    ShowLoading(from + (to - from) * t);
+    co_await engine::NextFrame();
+  }
+}
+
+void BuffaloEverything::ShowLoading(float value) {
+  if (loadingSlider) loadingSlider->SetValue(value);
+  SetText(loadingText, std::to_string(static_cast<int>(std::floor(value * 100))) + "%");
+}
+
+engine::Routine BuffaloEverything::LoadingAndConnect() {
+  SetActive(loadingScreen, true);
+  co_await LoadingBar(0, 0.5f);
+  ConnectWebSocket();
+  float remaining = kConnectWaitSeconds;
+  const auto open = [this] {
+    return websocket && websocket->State() == platform::WebSocketState::Open;
+  };
+  while (!open() && remaining > 0) {
+    remaining -= engine::Time::deltaTime();
+    co_await engine::NextFrame();
+  }
+  if (open()) {
+    co_await LoadingBar(0.5f, 1.0f);
+    co_await engine::WaitForSeconds(1);
+    SetActive(loadingScreen, false);
+  } else {
+    engine::Log::Info("❌ Reconnect Timeout");
+    SetActive(reconnectPanel, true);
+    SetActive(loadingScreen, false);
+  }
+}
+
+void BuffaloEverything::Reconnect() { StartRoutine(ReconnectRoutine()); }
+
+engine::Routine BuffaloEverything::ReconnectRoutine() {
+  SetActive(reconnectPanel, false);
+  SetActive(loadingScreen, true);
+  ShowLoading(0);
+  if (websocket) {
+    try {
+      co_await websocket->Close();
+    } catch (const std::exception& e) {
+      engine::Log::Warning(std::string("Reconnect Close Error: ") + e.what());
+    }
+  }
+  // The old connection's connect operation goes with it.
+  if (connectHandle_.valid()) StopRoutine(connectHandle_);
+  connectHandle_ = {};
+  websocket.reset();
+  co_await LoadingAndConnect();
+}
+
+void BuffaloEverything::OnSocketOpen() {
+  engine::Log::Info("✅ Connected To Server");
+  SetText(errorText, "✅ Connected to WebSocket server!");
+  UpdateBetText();
+  SetActive(reconnectPanel, false);
+}
+
+void BuffaloEverything::OnSocketError(const std::string& error) {
+  engine::Log::Error("❌ WebSocket Error: " + error);
+  SetActive(reconnectPanel, true);
+}
+
+void BuffaloEverything::OnSocketClose(int) { engine::Log::Warning("⚠️ Connection Closed"); }
+
+void BuffaloEverything::OnSocketMessage(const std::string& text) {
+  engine::Log::Warning("📩 Received message: " + text);
+  HandleServerMessage(text);
+}
+
+void BuffaloEverything::SendSpinRequest(const std::string& userId, int32_t betAmount) {
+  if (!websocket) {
+    engine::Log::Error("❌ WebSocket NULL");
+    return;
+  }
+  if (websocket->State() != platform::WebSocketState::Open) {
+    engine::Log::Error("❌ WebSocket Not Open");
+    return;
+  }
+  SpinRequest request;
+  request.userId = userId;
+  request.bet = betAmount;
+  request.type = BalanceTypeName(selectedBalance);
+  const std::string text = platform::ToJson(request);
+  engine::Log::Info("🎰 Sending: " + text);
+  websocket->SendText(text);
+}
+
+void BuffaloEverything::HandleServerMessage(const std::string& message) {
+  try {
+    // Parsed once; the classification and the records read the same tree.
+    const platform::JsonValue root = platform::ParseJson(message);
+    if (!root.is_object()) throw platform::JsonError("expected a JSON object");
+    if (root.contains("status")) {
+      auto text = root.find("message");
+      ApplyErrorNotice(text == root.end() || text->is_null() ? "Unknown Error"
+                                                              : platform::JsonText(*text));
+    } else if (auto error = root.find("error"); error != root.end()) {
+      ApplyErrorNotice(platform::JsonText(*error));
+    } else if (root.contains("grid")) {
+      ApplySpinResult(root);
+    } else if (root.contains("data")) {
+      ApplyBalancePush(root);
+    } else {
+      engine::Log::Warning("⚠️ Unknown Message Type: " + message);
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("❌ Parse Error: ") + e.what());
+    engine::Log::Error(message);
+  }
+}
+
+void BuffaloEverything::ApplyErrorNotice(const std::string& text) {
+  engine::Log::Error("❌ Server Error: " + text);
+  SetActive(errorPanel, true);
+  SetText(errorText, text);
+  if (EqualsIgnoringCase(text, "Insufficient balance")) {
+    if (selectedBalance == BalanceType::GOLD) {
+      goldBalance = LastPlayerBalance;
+    } else {
+      mainBalance = LastPlayerBalance;
+    }
+    SetText(topRemainingBalance, FormatNumber(LastPlayerBalance));
+  }
+}
+
+void BuffaloEverything::ShowError(const std::string& errorMessage) {
+  engine::Log::Error("❌ Server Error: " + errorMessage);
+  SetActive(errorPanel, true);
+  SetText(errorText, errorMessage);
+  if (EqualsIgnoringCase(errorMessage, "Insufficient balance"))
+    SetText(topRemainingBalance, FormatThousands(LastPlayerBalance));
+}
+
+void BuffaloEverything::ApplySpinResult(const platform::JsonValue& root) {
+  SpinResponse response = root.get<SpinResponse>();
+  // Everything that can fail is done before the first field changes, so a bad grid leaves
+  // the previous result untouched.
+  Matrix matrix = ConvertListToMatrix(response.grid, true);
+  std::deque<FreeGameData> queue;
+  for (const FreeSpinGrid& grid : response.freeGrids) {
+    FreeGameData game;
+    game.UniqueId = grid.unique;
+    game.Grid = ConvertListToMatrix(grid.grid, true);
+    game.SymbolMatches = grid.SymbolMatches;
+    game.Payout = grid.payout;
+    game.Rate = grid.rate;
+    game.multiplierNumbers = grid.multiplierNumbers;
+    queue.push_back(std::move(game));
+  }
+
+  LatestSpinResponse = std::move(response);
+  const SpinResponse& result = LatestSpinResponse;
+  engine::Log::Info("SERVER RESULT -> FreeGames=" + std::to_string(result.freeGames) +
+                    " FreeGrids=" + std::to_string(result.freeGrids.size()));
+  CurrentSymbolMatches = result.symbolMatches;
+  LatestMatrix = std::move(matrix);
+  HasSpinResult = true;
+  pendingMainBalance = Truncate(result.userData.amount);
+  pendingGoldBalance = Truncate(result.userData.gold);
+  waitingToShowWinAmount = true;
+  CurrentWinAmount = BSMWinAmount = result.payout;
+  engine::Log::Info("💰 Win: " + FormatFloat(result.payout));
+  if (!isFreeGameRunning) {
+    pendingFreeGames = std::move(queue);
+    currentFreeGameIndex = 0;
+    totalFreeGameWin = 0;
+    totalFreeGameCount = result.freeGames;
+  } else {
+    engine::Log::Warning(
+        "Received spin result while free games are running. Queue preserved. Current Queue=" +
+        std::to_string(pendingFreeGames.size()));
+  }
+}
+
+void BuffaloEverything::ApplyBalancePush(const platform::JsonValue& root) {
+  // Every member must have the record's shape, as the whole push is one map of records.
+  const auto entries = root.get<std::map<std::string, UserDataRes>>();
+  // A null "data" reads as an empty record; it is a malformed push, not a zero balance.
+  if (root.at("data").is_null()) throw platform::JsonError("data: expected an object, got null");
+  const UserDataRes& data = entries.at("data");
+  UpdateRemainingBalance(Truncate(data.amount), Truncate(data.gold));
+  engine::Log::Info("🔄 Balance Updated: " + FormatFloat(data.amount));
+}
+
+}  // namespace buffalo
