@@ -1,0 +1,145 @@
+// The queue, the awaitable waits and the state of WebSocket, through the scripted peer.
+#include <gtest/gtest.h>
+
+#include "engine/testing/test_engine.h"
+#include "platform/websocket/fake_websocket.h"
+#include "websocket_events.h"
+
+namespace platform {
+namespace {
+
+using testing::AwaitClose;
+using testing::AwaitConnect;
+using testing::SocketEvents;
+using testing::WaitResult;
+using Lines = std::vector<std::string>;
+
+TEST(WebSocket, EventsWaitForDispatchAndArriveInOrder) {
+  engine::testing::TestEngine t;
+  FakeWebSocketHub hub;
+  auto ws = hub.Factory()("wss://game.example/ws", {});
+  SocketEvents events(*ws);
+  WaitResult connect;
+  t.engine.StartRoutine(AwaitConnect(*ws, connect));
+  t.Frames(1);
+  auto* peer = hub.Last();
+  peer->PeerSendText("one");
+  peer->PeerSendBinary({'t', 'w', 'o'});
+  t.Frames(3);
+  EXPECT_TRUE(events.lines.empty());
+  EXPECT_EQ(ws->State(), WebSocketState::Open);
+  ws->DispatchMessageQueue();
+  EXPECT_EQ(events.lines, (Lines{"open", "message:one", "message:two"}));
+
+  EXPECT_TRUE(ws->SendText("hi"));
+  ASSERT_EQ(peer->sent().size(), 1u);
+  EXPECT_FALSE(peer->sent()[0].binary);
+  peer->PeerClose(4001);
+  EXPECT_EQ(ws->State(), WebSocketState::Closed);
+  EXPECT_FALSE(ws->SendText("late"));
+  t.Frames(1);
+  EXPECT_TRUE(connect.ended);  // Connect ends with the connection, whether or not dispatched
+  ws->DispatchMessageQueue();
+  EXPECT_EQ(events.lines.back(), "close:4001");
+}
+
+TEST(WebSocket, SendBeforeOpenFailsAndSecondConnectThrows) {
+  engine::testing::TestEngine t;
+  FakeWebSocketHub hub;
+  hub.autoAccept = false;
+  auto ws = hub.Factory()("ws://game.example/ws", {});
+  EXPECT_FALSE(ws->SendText("too early"));
+  EXPECT_TRUE(t.log.Contains("WebSocket send ignored: the connection is closed"));
+  WaitResult first, second;
+  t.engine.StartRoutine(AwaitConnect(*ws, first));
+  t.engine.StartRoutine(AwaitConnect(*ws, second));
+  t.Frames(2);
+  EXPECT_EQ(ws->State(), WebSocketState::Connecting);
+  EXPECT_FALSE(ws->SendText("still early"));
+  EXPECT_TRUE(hub.Last()->sent().empty());
+  EXPECT_FALSE(first.ended);
+  EXPECT_TRUE(second.ended);
+  EXPECT_NE(second.thrown.find("already connected once"), std::string::npos);
+
+  hub.Last()->PeerRefuse("connection refused");
+  t.Frames(1);
+  EXPECT_TRUE(first.ended);
+  EXPECT_TRUE(first.thrown.empty());
+}
+
+TEST(WebSocket, BadAddressThrowsFromConnectWithoutEvents) {
+  engine::testing::TestEngine t;
+  FakeWebSocketHub hub;
+  auto ws = hub.Factory()("http://game.example/ws", {});
+  SocketEvents events(*ws);
+  WaitResult connect;
+  t.engine.StartRoutine(AwaitConnect(*ws, connect));
+  t.Frames(1);
+  EXPECT_TRUE(connect.ended);
+  EXPECT_NE(connect.thrown.find("not a ws:// or wss:// address"), std::string::npos);
+  ws->DispatchMessageQueue();
+  EXPECT_TRUE(events.lines.empty());
+}
+
+TEST(WebSocket, HandlerDestroyingTheSocketStopsDelivery) {
+  engine::testing::TestEngine t;
+  FakeWebSocketHub hub;
+  std::unique_ptr<WebSocket> ws = hub.Factory()("ws://game.example/ws", {});
+  int messages = 0;
+  ws->onMessage.AddListener([&](const WebSocket::Bytes&) {
+    ++messages;
+    ws.reset();
+  });
+  WaitResult connect;
+  t.engine.StartRoutine(AwaitConnect(*ws, connect));
+  t.Frames(1);
+  hub.Last()->PeerSendText("a");
+  hub.Last()->PeerSendText("b");
+  ws->DispatchMessageQueue();
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(ws, nullptr);
+  EXPECT_TRUE(hub.sockets().empty());
+  t.Frames(1);
+  EXPECT_TRUE(connect.ended);  // destroying the socket ended the connection it awaited
+}
+
+TEST(WebSocket, StoppedRoutineIsNotResumedWhenTheConnectionEnds) {
+  engine::testing::TestEngine t;
+  FakeWebSocketHub hub;
+  auto ws = hub.Factory()("ws://game.example/ws", {});
+  WaitResult connect;
+  auto handle = t.engine.StartRoutine(AwaitConnect(*ws, connect));
+  t.Frames(1);
+  t.engine.StopRoutine(handle);
+  hub.Last()->PeerClose(1000);
+  t.Frames(2);
+  EXPECT_FALSE(connect.ended);
+}
+
+TEST(WebSocket, CloseCompletesAtOnceUnlessThePeerMustAnswer) {
+  engine::testing::TestEngine t;
+  FakeWebSocketHub hub;
+  auto idle = hub.Factory()("ws://game.example/idle", {});
+  WaitResult closedIdle;
+  t.engine.StartRoutine(AwaitClose(*idle, closedIdle));
+  t.Frames(1);
+  EXPECT_TRUE(closedIdle.ended);  // never connected
+
+  auto ws = hub.Factory()("ws://game.example/ws", {});
+  hub.Last()->answerClose = false;
+  WaitResult connect, close;
+  t.engine.StartRoutine(AwaitConnect(*ws, connect));
+  t.Frames(1);
+  t.engine.StartRoutine(AwaitClose(*ws, close));
+  t.Frames(2);
+  EXPECT_EQ(ws->State(), WebSocketState::Closing);
+  EXPECT_EQ(hub.Last()->closeCode(), kCloseNormal);
+  EXPECT_FALSE(close.ended);
+  hub.Last()->PeerClose(kCloseNormal);
+  t.Frames(1);
+  EXPECT_TRUE(close.ended);
+  EXPECT_TRUE(connect.ended);
+}
+
+}  // namespace
+}  // namespace platform
