@@ -43,8 +43,9 @@ class CompiledRules {
   std::string Apply(std::string_view text, bool templatesAreUtf8, bool checked = false) const {
     std::string current(text);
     std::string next;
-    bool havePresent = false;  // present is known only for checked text
+    bool havePresent = checked;  // present is known only for checked text
     detail::CharSet present;
+    if (havePresent) present = detail::PresentIn(current);
     for (const Step& step : steps_) {
       if (havePresent && !detail::MayMatch(step.required, present)) continue;
       const platform::RegexCandidates* windows = step.windows ? &*step.windows : nullptr;

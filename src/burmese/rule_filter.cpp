@@ -9,7 +9,8 @@
 namespace burmese::detail {
 namespace {
 
-constexpr int kUnbounded = std::numeric_limits<int>::max();
+constexpr int kUnbounded = kUnboundedPrefix;
+static_assert(kUnbounded == std::numeric_limits<int>::max());
 
 int AddLengths(int a, int b) {
   return a == kUnbounded || b == kUnbounded ? kUnbounded : a + b;
@@ -35,10 +36,11 @@ std::u32string Decode(std::string_view text) {
 
 // What one piece of a pattern tells.
 struct Info {
-  Requirement required;           // the text must hold a character of each set
-  std::optional<CharSet> single;  // the piece is exactly one character from this set
-  int maxLength = 0;              // characters consumed at most
-  bool literal = false;           // a bare character, not a class or group
+  Requirement required;                         // the text must hold a character of each set
+  std::optional<CharSet> single;                // the piece is exactly one character from this set
+  int maxLength = 0;                            // characters consumed at most
+  bool literal = false;                         // a bare character, not a class or group
+  std::optional<CharSet> consumes = CharSet();  // what it can consume; nothing when unknown
 };
 
 class Analyzer {
@@ -84,6 +86,11 @@ class Analyzer {
     bool all = true;
     for (const Info& alternative : alternatives) {
       info.maxLength = std::max(info.maxLength, alternative.maxLength);
+      if (info.consumes && alternative.consumes) {
+        *info.consumes |= *alternative.consumes;
+      } else {
+        info.consumes.reset();
+      }
       const CharSet* set = Smallest(alternative.required);
       if (set == nullptr) {
         all = false;
@@ -98,6 +105,7 @@ class Analyzer {
   Info Sequence(bool top) {
     Info info;
     int items = 0;
+    std::optional<CharSet> prefixChars = CharSet();
     while (!failed_ && More() && Peek() != U'|' && Peek() != U')') {
       Info item = Item();
       Quantified(item);
@@ -105,10 +113,15 @@ class Analyzer {
       // match start, the narrower the window. A pattern that opens with a bare character is
       // searched as fast by the engine itself.
       if (top && items == 0 && item.literal) leadingLiteral_ = true;
+      // With no bound on what comes before it, an anchor still ends the window.
       if (top && !leadingLiteral_ && item.single && item.single->Count() == 1 &&
-          item.maxLength == 1 && info.maxLength != kUnbounded &&
-          (!anchor_ || info.maxLength < anchor_->maxPrefix)) {
-        anchor_ = Anchor{item.single->Only(), info.maxLength};
+          item.maxLength == 1 && (!anchor_ || info.maxLength < anchor_->maxPrefix)) {
+        anchor_ = Anchor{item.single->Only(), info.maxLength, prefixChars};
+      }
+      if (prefixChars && item.consumes) {
+        *prefixChars |= *item.consumes;
+      } else {
+        prefixChars.reset();
       }
       info.required.insert(info.required.end(), item.required.begin(), item.required.end());
       info.single = items == 0 ? item.single : std::nullopt;
@@ -116,6 +129,7 @@ class Analyzer {
       ++items;
     }
     if (items != 1) info.single.reset();
+    info.consumes = prefixChars;
     return info;
   }
 
@@ -128,6 +142,7 @@ class Analyzer {
         return info;
       case U'.':
         info.maxLength = 1;
+        info.consumes.reset();
         return info;
       case U'\\':
         if (!More()) {
@@ -136,6 +151,7 @@ class Analyzer {
         }
         // A back-reference repeats a group of unknown length; \f, \n, \r are one character.
         info.maxLength = (Peek() >= U'0' && Peek() <= U'9') ? kUnbounded : 1;
+        info.consumes.reset();
         ++at_;
         return info;
       case U'[': {
@@ -145,6 +161,7 @@ class Analyzer {
           info.required = {*set};
           info.single = set;
         }
+        info.consumes = set;
         return info;
       }
       case U'(': {
@@ -165,7 +182,7 @@ class Analyzer {
         ++at_;
         if (lookahead) {
           if (!negative) info.required = std::move(inner.required);
-          return info;
+          return info;  // consumes nothing
         }
         return inner;
       }
@@ -177,6 +194,9 @@ class Analyzer {
           set.Add(c);
           info.required = {set};
           info.single = set;
+          info.consumes = set;
+        } else {
+          info.consumes.reset();
         }
         return info;
     }
@@ -314,45 +334,63 @@ PatternShape AnalyzePattern(std::string_view pattern) {
   return Analyzer(Decode(pattern)).Run();
 }
 
-AnchorWindows::AnchorWindows(Anchor anchor) : maxPrefix_(anchor.maxPrefix) {
+AnchorWindows::AnchorWindows(Anchor anchor) : anchor_(anchor) {
   char32_t c = anchor.character;
   bytes_[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
   bytes_[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
   bytes_[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
 }
 
-bool AnchorWindows::Window(std::string_view text, std::size_t* first, std::size_t* last) const {
-  // Search for the final byte, which is rare in Burmese text, and confirm the two before it.
-  auto matchesAt = [&](std::size_t end) {
-    return end >= 2 && static_cast<unsigned char>(text[end - 1]) == bytes_[1] &&
-           static_cast<unsigned char>(text[end - 2]) == bytes_[0];
-  };
+// Byte offset of the first occurrence at or after from, or npos. The final byte is rare in
+// Burmese text, so it is what the byte search looks for.
+std::size_t AnchorWindows::Find(std::string_view text, std::size_t from) const {
   const char* data = text.data();
-  auto find = [&](std::size_t from) -> std::size_t {
-    const void* hit = std::memchr(data + from, bytes_[2], text.size() - from);
-    return hit == nullptr ? std::string_view::npos
-                          : static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-  };
-  auto findBack = [&](std::size_t before) -> std::size_t {
-    const void* hit = ::memrchr(data, bytes_[2], before);
-    return hit == nullptr ? std::string_view::npos
-                          : static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-  };
-  std::size_t firstEnd = find(0);
-  while (firstEnd != std::string_view::npos && !matchesAt(firstEnd)) firstEnd = find(firstEnd + 1);
-  if (firstEnd == std::string_view::npos) return false;
-  std::size_t lastEnd = findBack(text.size());
-  while (lastEnd > firstEnd && !matchesAt(lastEnd)) lastEnd = findBack(lastEnd);
-
-  // Step back over up to maxPrefix whole characters.
-  std::size_t start = firstEnd - 2;
-  for (int k = 0; k < maxPrefix_ && start > 0; ++k) {
-    do {
-      --start;
-    } while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80);
+  for (std::size_t at = from + 2; at < text.size();) {
+    const void* hit = std::memchr(data + at, bytes_[2], text.size() - at);
+    if (hit == nullptr) return std::string_view::npos;
+    std::size_t end = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+    if (static_cast<unsigned char>(data[end - 1]) == bytes_[1] &&
+        static_cast<unsigned char>(data[end - 2]) == bytes_[0]) {
+      return end - 2;
+    }
+    at = end + 1;
   }
-  *first = start;
-  *last = lastEnd - 2;
+  return std::string_view::npos;
+}
+
+// The earliest place, not before floor, where a match using the anchor at `at` can start.
+std::size_t AnchorWindows::StartFor(std::string_view text, std::size_t at,
+                                    std::size_t floor) const {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t start = at;
+  for (int k = 0; k < anchor_.maxPrefix && start > floor; ++k) {
+    std::size_t previous = start - 1;
+    while (previous > floor && (data[previous] & 0xC0) == 0x80) --previous;
+    if (anchor_.prefixChars) {
+      char32_t c = 0;
+      if (start - previous == 3 && (data[previous] == 0xE1 || data[previous] == 0xE2)) {
+        c = ((data[previous] & 0x0F) << 12) | ((data[previous + 1] & 0x3F) << 6) |
+            (data[previous + 2] & 0x3F);
+      }
+      if (!anchor_.prefixChars->Has(c)) break;
+    }
+    start = previous;
+  }
+  return start;
+}
+
+bool AnchorWindows::NextWindow(std::string_view text, std::size_t from, std::size_t* first,
+                               std::size_t* last) const {
+  std::size_t at = Find(text, from);
+  if (at == std::string_view::npos) return false;
+  *first = StartFor(text, at, from);
+  // Windows that touch make one search; a few at a time keeps the look-ahead short.
+  for (int merged = 0; merged < 8; ++merged) {
+    std::size_t next = Find(text, at + 3);
+    if (next == std::string_view::npos || StartFor(text, next, at + 3) > at + 3) break;
+    at = next;
+  }
+  *last = at;
   return true;
 }
 

@@ -68,10 +68,14 @@ inline bool MayMatch(const Requirement& requirement, const CharSet& present) {
   return true;
 }
 
-// Every match consumes the character at most maxPrefix characters after its start.
+// Every match consumes the character at most maxPrefix characters after its start
+// (kUnboundedPrefix: somewhere after it).
+inline constexpr int kUnboundedPrefix = 2147483647;
 struct Anchor {
   char32_t character = 0;
   int maxPrefix = 0;
+  // Every character a match can consume before the anchor, when known.
+  std::optional<CharSet> prefixChars;
 };
 
 struct PatternShape {
@@ -83,15 +87,19 @@ struct PatternShape {
 // the result weaker (slower conversion), never wrong.
 PatternShape AnalyzePattern(std::string_view pattern);
 
-// The search window of a pattern with an anchor: from maxPrefix characters before the first
-// occurrence of the anchor character to its last occurrence.
+// Search windows of a pattern with an anchor: a match can only start within maxPrefix
+// characters (all of them prefix characters) before an occurrence of the anchor.
 class AnchorWindows : public platform::RegexCandidates {
  public:
   explicit AnchorWindows(Anchor anchor);
-  bool Window(std::string_view text, std::size_t* first, std::size_t* last) const override;
+  bool NextWindow(std::string_view text, std::size_t from, std::size_t* first,
+                  std::size_t* last) const override;
 
  private:
-  int maxPrefix_;
+  std::size_t Find(std::string_view text, std::size_t from) const;
+  std::size_t StartFor(std::string_view text, std::size_t at, std::size_t floor) const;
+
+  Anchor anchor_;
   unsigned char bytes_[3];  // the anchor's UTF-8 form; every universe character takes three
 };
 

@@ -42,6 +42,18 @@ bool IsValidUtf8(std::string_view text, std::size_t* errorOffset) {
   std::size_t i = 0;
   std::size_t bad = 0;
   while (i < text.size()) {
+    // Fast paths for what nearly all text is made of: ASCII and the Myanmar block.
+    auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    if (lead == 0xE1 && i + 2 < text.size() &&
+        (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
+      i += 3;
+      continue;
+    }
     std::size_t length = SequenceAt(text, i, &bad);
     if (length == 0) {
       if (errorOffset != nullptr) *errorOffset = i;

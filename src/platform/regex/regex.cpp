@@ -181,30 +181,8 @@ bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked,
   const std::size_t length = text.size();
 
   bool matched = false;
-  std::size_t start = 0;   // where the next search begins
   std::size_t copied = 0;  // input up to here is already in out
-  uint32_t retry = 0;      // after an empty match: look for a non-empty one at the same place
-  pcre2_match_context* context = scratch.Context();
-  std::size_t last = length;  // no match starts after this
-  if (candidates != nullptr) {
-    if (!candidates->Window(text, &start, &last)) return false;
-    context = scratch.LimitedContext(last);
-  }
-  while (start <= last) {
-    uint32_t options = retry | (utf8Checked ? PCRE2_NO_UTF_CHECK : 0);
-    // The direct JIT entry skips the checks pcre2_match repeats on every call; it validates
-    // nothing, so only for text already checked and options the machine code handles.
-    int rc = jit_ && utf8Checked && retry == 0
-                 ? pcre2_jit_match(code_, subject, length, start, 0, data, context)
-                 : pcre2_match(code_, subject, length, start, options, data, context);
-    utf8Checked = true;  // a first search has validated the whole subject
-    if (rc == PCRE2_ERROR_NOMATCH) {
-      if (retry == 0 || start >= length) break;
-      start += SequenceLength(static_cast<unsigned char>(text[start]));
-      retry = 0;
-      continue;
-    }
-    if (rc < 0) throw RegexError("regex \"" + pattern_ + "\": " + ErrorText(rc));
+  auto take = [&](int rc) {
     std::size_t matchStart = ovector[0];
     std::size_t matchEnd = ovector[1];
     if (matchEnd < matchStart) {
@@ -219,8 +197,55 @@ bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked,
     // Groups beyond the highest one set are unset; the match data may still hold old values.
     emit(RegexMatch(text, ovector, rc == 0 ? pairs : rc), out);
     copied = matchEnd;
-    start = matchEnd;
-    retry = matchStart == matchEnd ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
+  };
+  auto fail = [&](int rc) { throw RegexError("regex \"" + pattern_ + "\": " + ErrorText(rc)); };
+  // The direct JIT entry skips the checks pcre2_match repeats on every call; it validates
+  // nothing, so only for text already checked and options the machine code handles.
+  auto search = [&](std::size_t start, uint32_t options, pcre2_match_context* context) {
+    int rc = jit_ && utf8Checked && options == 0
+                 ? pcre2_jit_match(code_, subject, length, start, 0, data, context)
+                 : pcre2_match(code_, subject, length, start,
+                               options | (utf8Checked ? PCRE2_NO_UTF_CHECK : 0), data, context);
+    utf8Checked = true;  // a first search has validated the whole subject
+    return rc;
+  };
+
+  if (candidates != nullptr) {
+    std::size_t from = 0;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    while (from <= length && candidates->NextWindow(text, from, &first, &last)) {
+      int rc = search(first, 0, scratch.LimitedContext(last));
+      if (rc == PCRE2_ERROR_NOMATCH) {
+        if (last >= length) break;
+        from = last + SequenceLength(static_cast<unsigned char>(text[last]));
+        continue;
+      }
+      if (rc < 0) fail(rc);
+      take(rc);
+      from = copied;
+      // Not expected of such patterns, but never loop on an empty match.
+      if (ovector[0] == ovector[1]) {
+        if (from >= length) break;
+        from += SequenceLength(static_cast<unsigned char>(text[from]));
+      }
+    }
+  } else {
+    std::size_t start = 0;  // where the next search begins
+    uint32_t retry = 0;     // after an empty match: look for a non-empty one at the same place
+    while (start <= length) {
+      int rc = search(start, retry, scratch.Context());
+      if (rc == PCRE2_ERROR_NOMATCH) {
+        if (retry == 0 || start >= length) break;
+        start += SequenceLength(static_cast<unsigned char>(text[start]));
+        retry = 0;
+        continue;
+      }
+      if (rc < 0) fail(rc);
+      take(rc);
+      start = copied;
+      retry = ovector[0] == ovector[1] ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
+    }
   }
   if (matched) out.append(text.data() + copied, length - copied);
   return matched;

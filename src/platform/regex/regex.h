@@ -55,13 +55,15 @@ class RegexMatch {
   int pairs_;
 };
 
-// What a caller knows about where a pattern can match, beyond what the engine works out: every
-// match in text starts within the byte window [first, last] (Window returns false when there
-// can be none). The search then skips what lies outside.
+// What a caller knows about where a pattern can match, beyond what the engine works out. For
+// matches starting at or after byte from, NextWindow gives a byte window [first, last]: none
+// of them starts in [from, first), and if none starts in the window the search goes on after
+// last. False when none can start at all. For patterns that never match an empty string.
 class RegexCandidates {
  public:
   virtual ~RegexCandidates() = default;
-  virtual bool Window(std::string_view text, std::size_t* first, std::size_t* last) const = 0;
+  virtual bool NextWindow(std::string_view text, std::size_t from, std::size_t* first,
+                          std::size_t* last) const = 0;
 };
 
 class Regex {
