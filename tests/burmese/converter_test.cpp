@@ -85,6 +85,8 @@ TEST(ConverterTest, RuleListsAreCompleteAndOrdered) {
   EXPECT_EQ(zg[1].From, "\u200B");
   EXPECT_EQ(zg[1].To, "");
   EXPECT_EQ(zg.back().To, "\u101B");
+  // Any list of the caller's own is applied in order, each rule over the whole text.
+  EXPECT_EQ(Converter::Convert({{"(a)(b)?", "$2$1"}, {"ba", "X"}}, "ab a"), "X a");
 }
 
 // Every Burmese text the screens show, one per line; the two characters "\n" stand for a line
@@ -111,9 +113,16 @@ std::vector<std::string> SystemTexts() {
 TEST(ConverterTest, SystemTextsSurviveARoundTrip) {
   std::vector<std::string> texts = SystemTexts();
   ASSERT_GT(texts.size(), 100u);
+  const std::vector<Rule> uniCopy = Converter::UniRules();
+  const std::vector<Rule> zgCopy = Converter::ZGRules();
   int reordered = 0;
   for (const std::string& text : texts) {
-    std::string back = Converter::ZG2Uni(Converter::Uni2ZG(text));
+    std::string zawgyi = Converter::Uni2ZG(text);
+    std::string back = Converter::ZG2Uni(zawgyi);
+    // The built-in lists skip rules and stretches that cannot match; a list of one's own is
+    // applied in full. Both must agree on real texts.
+    EXPECT_EQ(Converter::Convert(uniCopy, text), zawgyi) << "text: " << text;
+    EXPECT_EQ(Converter::Convert(zgCopy, zawgyi), back) << "zawgyi: " << zawgyi;
     // Many texts are typed with ASAT before DOT BELOW (\u103A\u1037). Zawgyi keeps that order
     // and the Zawgyi-to-Unicode list (\u103A\u1037 -> \u1037\u103A) brings it back in the
     // standard storage order, so these come back reordered, not byte for byte.
