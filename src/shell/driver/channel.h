@@ -28,17 +28,18 @@ class Channel {
 std::unique_ptr<Channel> OpenScript(const std::string& path, std::string* error);
 // Standard input read without blocking; replies go to standard output.
 std::unique_ptr<Channel> OpenStdin();
-// Lines written into memory, replies collected (tests).
+// Lines written into memory, replies collected (tests). The replies outlive the channel,
+// which the driver drops once an interactive one has ended.
 class MemoryChannel : public Channel {
  public:
   explicit MemoryChannel(std::vector<std::string> lines, bool stopsOnFailure = true)
       : lines_(std::move(lines)), stops_(stopsOnFailure) {}
   std::optional<std::string> NextLine() override;
-  void Send(const std::string& replyLine) override { replies.push_back(replyLine); }
+  void Send(const std::string& replyLine) override { replies->push_back(replyLine); }
   bool ended() const override { return next_ >= lines_.size(); }
   bool stopsOnFailure() const override { return stops_; }
   std::string where() const override { return "memory:" + std::to_string(next_); }
-  std::vector<std::string> replies;
+  std::shared_ptr<std::vector<std::string>> replies = std::make_shared<std::vector<std::string>>();
 
  private:
   std::vector<std::string> lines_;

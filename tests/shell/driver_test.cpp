@@ -1,0 +1,272 @@
+#include "shell/driver/driver.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/routine.h"
+#include "engine/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "platform/image/image_codec.h"
+#include "render_fixture.h"
+#include "shell/input.h"
+
+namespace shell::driver {
+namespace {
+
+using engine::GameObject;
+using nlohmann::json;
+
+GameObject* Element(const char* name, GameObject* parent, engine::Vector2 at, engine::Vector2 size) {
+  GameObject* g = GameObject::CreateUI(name, parent);
+  g->rectTransform()->anchoredPosition = at;
+  g->rectTransform()->sizeDelta = size;
+  return g;
+}
+
+engine::Text* Label(const char* name, GameObject* parent, engine::Vector2 at, std::string text) {
+  auto* t = Element(name, parent, at, {400, 60})->AddComponent<engine::Text>();
+  t->text = std::move(text);
+  t->raycastTarget = false;
+  return t;
+}
+
+// Shows "Later" two seconds after the scene starts.
+class Delayed : public engine::Behaviour {
+ public:
+  GameObject* target = nullptr;
+  void Start() override { StartRoutine(Show()); }
+  engine::Routine Show() {
+    co_await engine::WaitForSeconds(2.0f);
+    target->SetActive(true);
+  }
+};
+
+// The engine, a headless frame, input and the driver wired as in the client, with the driver
+// stepping at the start of each frame.
+class DriverTest : public ::testing::Test,
+                   public testing::RenderFixture,
+                   public DriverHost,
+                   public engine::FramePoller {
+ protected:
+  void SetUp() override {
+    engine.LoadScene([this](engine::Scene&) { Build(); });
+    driver = std::make_unique<Driver>(*this);
+    engine::AddFramePoller(this);
+  }
+  void TearDown() override { engine::RemoveFramePoller(this); }
+
+  void Build() {
+    GameObject* canvas = Element("Canvas", nullptr, {0, 0}, {1920, 1080});
+    canvas->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.2f, 1};
+    engine::Text* label = Label("Label", canvas, {0, 300}, "Idle");
+    GameObject* button = Element("Button", canvas, {0, 150}, {300, 100});
+    button->AddComponent<engine::Image>();
+    button->AddComponent<engine::Button>()->onClick.AddListener([this, label] {
+      ++clicks;
+      label->text = "Clicked " + std::to_string(clicks);
+    });
+    GameObject* locked = Element("Locked", canvas, {500, 150}, {200, 100});
+    locked->AddComponent<engine::Image>();
+    locked->AddComponent<engine::Button>()->interactable = false;
+    GameObject* field = Element("Field", canvas, {0, 0}, {600, 80});
+    field->AddComponent<engine::Image>();
+    auto* input = field->AddComponent<engine::InputField>();
+    input->onValueChanged.AddListener([this](const std::string& v) { changes.push_back(v); });
+    GameObject* list = Element("List", canvas, {0, -200}, {600, 200});
+    Label("Item", list, {0, 50}, "first");
+    Label("Item", list, {0, -50}, "second");
+    GameObject* later = Element("Later", canvas, {0, -400}, {100, 100});
+    later->SetActive(false);
+    canvas->AddComponent<Delayed>()->target = later;
+  }
+
+  void PollFrame() override { driver->Step(); }
+  void Inject(const InputEvent& e) override { input.Handle(e, frameWidth(), frameHeight()); }
+  int frameWidth() const override { return 1920; }
+  int frameHeight() const override { return 1080; }
+  std::optional<std::string> Screenshot(const std::string& file) override {
+    Draw();
+    auto png = platform::EncodePng(frame);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.png->data()), png.png->size());
+    return std::nullopt;
+  }
+  void Quit(int code) override { exitCode = code; }
+  GameObject* LastPressTarget() const override { return input.lastPressTarget(); }
+
+  // Runs frames until every script ended or failed (or the cap is hit); the frames it took.
+  int RunScripts(int maxFrames = 5000) {
+    int frames = 0;
+    while (frames < maxFrames && !driver->failed() && !driver->scriptsFinished()) {
+      engine.Frames(1);
+      ++frames;
+    }
+    return frames;
+  }
+
+  // Hands the lines to the driver as an interactive channel; the replies stay readable.
+  std::shared_ptr<std::vector<std::string>> Interactive(std::vector<std::string> lines) {
+    auto channel = std::make_unique<MemoryChannel>(std::move(lines), false);
+    auto replies = channel->replies;
+    driver->AddChannel(std::move(channel));
+    return replies;
+  }
+  static std::vector<json> Parsed(const std::vector<std::string>& lines) {
+    std::vector<json> out;
+    for (const std::string& line : lines) out.push_back(json::parse(line));
+    return out;
+  }
+
+  InputRouter input;
+  std::unique_ptr<Driver> driver;
+  int clicks = 0;
+  std::vector<std::string> changes;
+  int exitCode = -1;
+};
+
+TEST_F(DriverTest, ScriptFileTapsTypesWaitsAndStopsAtTheFirstFailure) {
+  auto dir = std::filesystem::temp_directory_path() / "driver_test_script";
+  std::filesystem::create_directories(dir);
+  std::string shot = (dir / "shot.png").string();
+  std::ofstream(dir / "tour.drive") << "# a comment, then requests in both forms\n"
+                                    << "tap //Button\n"
+                                    << R"({"id": 2, "cmd": "text", "path": "//Label"})" << "\n"
+                                    << "type //Field \"မင်္ဂလာပါ\"\n"
+                                    << "wait 10\n"
+                                    << "wait_for //Later appears 5\n"
+                                    << "screenshot " << shot << "\n"
+                                    << "wait_for //Never appears 0.5\n"
+                                    << "tap //Button\n";
+  std::string error;
+  auto script = OpenScript((dir / "tour.drive").string(), &error);
+  ASSERT_TRUE(script) << error;
+  driver->AddChannel(std::move(script));
+  double start = engine::Time::timeAsDouble();
+
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  RunScripts();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  std::string err = ::testing::internal::GetCapturedStderr();
+
+  std::vector<json> replies;
+  std::stringstream lines(out);
+  for (std::string line; std::getline(lines, line);) replies.push_back(json::parse(line));
+  ASSERT_EQ(replies.size(), 7u) << out;
+  EXPECT_EQ(replies[1], json({{"id", 2}, {"ok", true}, {"text", "Clicked 1"}}));
+  EXPECT_EQ(changes.back(), "မင်္ဂလာပါ");  // the change event saw the typed text
+  EXPECT_EQ(replies[2]["text"], "မင်္ဂလာပါ");
+  EXPECT_TRUE(replies[3]["ok"]);
+  EXPECT_TRUE(replies[4]["ok"]);  // "Later" had already appeared during the 10 s wait
+  EXPECT_TRUE(replies[5]["ok"]);
+  EXPECT_EQ(replies[6]["error"], "timeout");
+  EXPECT_NE(replies[6]["message"].get<std::string>().find("//Never"), std::string::npos);
+  // The script stopped there: the last tap never ran, and the run ends with a failure.
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_NE(err.find("tour.drive:8"), std::string::npos) << err;
+  // Waiting was virtual: 10.5 s of frame time went by in frames, not in wall-clock seconds.
+  EXPECT_GE(engine::Time::timeAsDouble() - start, 10.5);
+
+  auto bytes = std::ifstream(shot, std::ios::binary);
+  std::string png((std::istreambuf_iterator<char>(bytes)), {});
+  auto decoded = platform::DecodeImage(png);
+  ASSERT_TRUE(decoded) << decoded.error;
+  EXPECT_EQ(decoded.image->width, 1920);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(DriverTest, WaitForMeasuresVirtualTimeAndPropertyValues) {
+  auto replies = Interactive({"wait_for //Later appears 5", "tap //Button",
+                              "wait_for //Label text \"Clicked 1\" 1",
+                              R"({"id": 9, "cmd": "wait_for", "path": "//Label", "property": "text", "value": "Nope", "timeout": 0.25})"});
+  for (int i = 0; i < 400 && replies->size() < 4; ++i) engine.Frames(1);
+  auto r = Parsed(*replies);
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_NEAR(r[0]["waited"].get<double>(), 2.0, 0.05);
+  EXPECT_TRUE(r[2]["ok"]);
+  EXPECT_EQ(r[3]["id"], 9);
+  EXPECT_EQ(r[3]["error"], "timeout");
+  EXPECT_NE(r[3]["message"].get<std::string>().find("\"Clicked 1\""), std::string::npos);
+}
+
+TEST_F(DriverTest, PathErrorsComeBackAsTheirCodes) {
+  auto replies = Interactive({"find //Item", "find //List/Item[-1]", "text //Item[@text=first]",
+                              "find //Missing", "find //Item[", "tap //Locked", "get //Button colour",
+                              R"({"id": 4, "cmd": "tap", "path": 5})"});
+  engine.Frames(12);
+  auto r = Parsed(*replies);
+  ASSERT_EQ(r.size(), 8u);
+  EXPECT_EQ(r[0]["error"], "ambiguous");
+  EXPECT_NE(r[0]["message"].get<std::string>().find("/Canvas/List/Item[1]"), std::string::npos);
+  EXPECT_EQ(r[1]["path"], "/Canvas/List/Item[1]");
+  EXPECT_EQ(r[2]["text"], "first");
+  EXPECT_EQ(r[3]["error"], "not_found");
+  EXPECT_EQ(r[4]["error"], "bad_path");
+  EXPECT_EQ(r[5]["error"], "not_interactable");
+  EXPECT_EQ(r[6]["error"], "bad_request");
+  EXPECT_EQ(r[7], json({{"id", 4}, {"ok", false}, {"error", "bad_request"},
+                        {"message", "the request needs a \"path\" string"}}));
+}
+
+TEST_F(DriverTest, LoopbackClientsGetTheirRepliesInOrder) {
+  std::string error;
+  auto listener = Listener::Open(0, &error);
+  ASSERT_TRUE(listener) << error;
+  std::uint16_t port = listener->port();
+  driver->SetListener(std::move(listener));
+
+  std::atomic<bool> done{false};
+  std::string received;
+  std::thread client([&] {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+      std::string requests = R"({"id": 1, "cmd": "tap", "path": "//Button"})" "\n"
+                             "text //Label\n"
+                             R"({"id": 3, "cmd": "find", "path": "//Item"})" "\n"
+                             R"({"id": 4, "cmd": "wait", "seconds": 1})" "\n";
+      send(fd, requests.data(), requests.size(), 0);
+      char buf[4096];
+      int newlines = 0;
+      while (newlines < 4) {
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        received.append(buf, n);
+        newlines = static_cast<int>(std::count(received.begin(), received.end(), '\n'));
+      }
+    }
+    close(fd);
+    done = true;
+  });
+  for (int i = 0; i < 2000 && !done; ++i) {
+    engine.Frames(1);
+    if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  client.join();
+  std::vector<json> r;
+  std::stringstream lines(received);
+  for (std::string line; std::getline(lines, line);) r.push_back(json::parse(line));
+  ASSERT_EQ(r.size(), 4u) << received;
+  EXPECT_EQ(r[0], json({{"id", 1}, {"ok", true}}));
+  EXPECT_EQ(r[1]["text"], "Clicked 1");
+  EXPECT_EQ(r[2]["error"], "ambiguous");  // a failure does not end an interactive session
+  EXPECT_EQ(r[3], json({{"id", 4}, {"ok", true}}));
+  EXPECT_EQ(exitCode, -1);
+}
+
+}  // namespace
+}  // namespace shell::driver
