@@ -19,6 +19,7 @@ std::optional<std::string> LabelText(const FixedLabel& label, bool burmese) {
 
 namespace labels {
 
+// clang-format off
 // BuffaloBurmese when the screen starts, whatever the language.
 const std::array<FixedLabel, 6> kBuffaloAlways = {{
     {"ConfirmQuit", "သေချာပါတယ်။", "", ""},
@@ -112,6 +113,7 @@ const std::array<std::string_view, 3> kLoadingMessages = {
     "ချိတ်ဆက်နေပါသည် ခေတ္တစောင့်ဆိုင်းပေးပါ။",
     "ပထမအကြိမ် ဂိမ်းထဲဝင်သောအခါအနည်းငယ်ကြာမြင့်နိုင်ပါသည်။",
 };
+// clang-format on
 
 }  // namespace labels
 }  // namespace burmese
