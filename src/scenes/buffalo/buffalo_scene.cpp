@@ -18,6 +18,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "scenes/buffalo/art_cache.h"
+#include "session/global_value_manager.h"
 
 namespace scenes {
 namespace {
@@ -109,7 +110,8 @@ BuffaloEverything* BuildBuffaloScene(engine::Scene&, const BuffaloSceneServices&
   auto* game = root->AddComponent<BuffaloEverything>();
   game->settings = services.settings;
   game->webSocketFactory = services.webSocketFactory;
-  game->WebsocketUrl = services.websocketUrl;
+  game->WebsocketUrl = services.websocketUrl.empty() ? session::GlobalValueManager::WebsocketUrl
+                                                      : services.websocketUrl;
   game->iconSprites = art.symbols;
 
   AddImage(Ui("Background", root, {0, 0}, {1920, 1080}), art.background);

@@ -19,14 +19,17 @@ inline constexpr const char* kBuffaloScene = "Buffalo";
 struct BuffaloSceneServices {
   platform::SettingsStore* settings = nullptr;
   platform::WebSocketFactory webSocketFactory;
-  std::string websocketUrl;  // the game server's base address, no trailing "/"
+  // The game server's base address, no trailing "/"; empty: GlobalValueManager's WebsocketUrl
+  // as it is when the scene is built.
+  std::string websocketUrl;
 };
 
 // Builds the screen into `scene` and returns its controller.
 buffalo::BuffaloEverything* BuildBuffaloScene(engine::Scene& scene,
                                               const BuffaloSceneServices& services);
 
-// Registers the builder under "Buffalo".
+// Registers the builder under "Buffalo". The shell passes its settings store and
+// platform::DefaultWebSocketFactory().
 void RegisterBuffaloScene(BuffaloSceneServices services);
 
 }  // namespace scenes
