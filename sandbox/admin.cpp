@@ -4,6 +4,7 @@
 #include "sandbox/log.h"
 #include "sandbox/records.h"
 #include "sandbox/stomp_session.h"
+#include "sandbox/vip_routes.h"
 
 namespace sandbox {
 namespace {
@@ -134,6 +135,7 @@ AdminResult Admin::Handle(std::string_view action, const nlohmann::json& body) {
     }
     return QueueSpins(*userId, std::move(scripts));
   }
+  if (auto vip = HandleVipAdmin(context_, action, *userId, body)) return std::move(*vip);
   return Failure(404, "unknown admin action");
 }
 

@@ -5,6 +5,7 @@
 #include "sandbox/admin.h"
 #include "sandbox/context.h"
 #include "sandbox/crypto.h"
+#include "sandbox/lobby_routes.h"
 #include "sandbox/log.h"
 #include "sandbox/records.h"
 
@@ -149,6 +150,7 @@ HttpResponse HandleRest(Context& context, const HttpRequest& req) {
     return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");
   }
   const std::string_view route = path.substr(kApi.size());
+  if (auto lobby = HandleLobbyRest(context, req, route)) return std::move(*lobby);
 
   struct Route {
     std::string_view path;

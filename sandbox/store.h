@@ -104,6 +104,14 @@ class Store {
                                      const std::string& content,
                                      const std::string& notificationType);
 
+  // Runs `work` with the database under the store's lock, for tables other sandbox parts keep
+  // beside these (one connection, so their changes and balance changes share transactions).
+  template <class F>
+  auto WithDatabase(F&& work) {
+    std::lock_guard lock(mutex_);
+    return work(db_);
+  }
+
  private:
   std::optional<Balances> ReadBalances(std::int64_t userId);
 

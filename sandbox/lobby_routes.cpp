@@ -1,0 +1,51 @@
+#include "sandbox/lobby_routes.h"
+
+#include <boost/beast/http/field.hpp>
+
+#include "sandbox/catalog_routes.h"
+#include "sandbox/context.h"
+#include "sandbox/vip_routes.h"
+
+namespace sandbox {
+namespace {
+
+namespace http = boost::beast::http;
+
+bool IsLobbyRoute(std::string_view route) {
+  return route == "user/vip" || route.starts_with("user/vip/") || route == "user/operators/games";
+}
+
+}  // namespace
+
+HttpResponse LobbyJsonResponse(unsigned version, http::status status,
+                               const nlohmann::ordered_json& body) {
+  HttpResponse res{status, version};
+  res.set(http::field::server, "casino-sandbox");
+  res.set(http::field::content_type, "application/json");
+  res.body() = body.dump();
+  return res;
+}
+
+std::optional<HttpResponse> HandleLobbyRest(Context& context, const HttpRequest& req,
+                                            std::string_view route) {
+  if (!IsLobbyRoute(route)) return std::nullopt;
+  auto agent = req.find("agentCode");
+  if (agent == req.end() || agent->value().size() > 64) {
+    return ErrorResponse(req.version(), http::status::bad_request, "AGENT_CODE_REQUIRED",
+                         "agentCode header is required");
+  }
+  std::optional<std::int64_t> userId;
+  auto auth = req.find(http::field::authorization);
+  if (auth != req.end()) {
+    userId = context.Authenticate(std::string_view(auth->value().data(), auth->value().size()));
+  }
+  if (!userId) {
+    return ErrorResponse(req.version(), http::status::unauthorized, "UNAUTHORIZED",
+                         "Valid bearer token required");
+  }
+  if (auto answer = HandleVipRest(context, req, route, *userId)) return answer;
+  if (auto answer = HandleCatalogRest(context, req, route)) return answer;
+  return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");
+}
+
+}  // namespace sandbox
