@@ -87,6 +87,10 @@ void LoginPage::Start() {
   }
 }
 
+void LoginPage::Update() {
+  if (backKeyDown && backKeyDown()) OnBackKey();
+}
+
 // ---- pop-ups ----
 
 void LoginPage::OpenPopUp(const Object& content, const Object& backdrop) {

@@ -3,6 +3,7 @@
 // with the stored token, or enter (or skip) an agent invite code so the lobby generates a guest
 // account. Every way ends by loading "MainMenu1" behind the LoginLoading cover. The scene
 // builder creates the elements and fills the fields below.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,8 @@ class LoginPage : public engine::Behaviour {
   using Object = Ref<engine::GameObject>;
 
   session::Services services;
+  // Whether the platform back key went down this frame; the host provides it.
+  std::function<bool()> backKeyDown;
 
   // Pop-up pairs: the content that scales and the backdrop that is shown with it.
   Object QuitObject, QuitPanel;
@@ -76,7 +79,7 @@ class LoginPage : public engine::Behaviour {
   // The opening sequence: bar to half, contact information, bar to full, cover hidden.
   engine::Routine AnimateLoading();
 
-  // The platform back key; the scene routes it here once per press.
+  // One press of the platform back key (Update checks for it every frame).
   void OnBackKey();
 
   // Used by the operations above.
@@ -93,6 +96,7 @@ class LoginPage : public engine::Behaviour {
 
  protected:
   void Start() override;
+  void Update() override;
 
  private:
   // ShowErrorPrompt with the message put through the display conversion.

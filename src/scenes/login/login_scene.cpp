@@ -145,6 +145,7 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   auto* page = canvas->AddComponent<LoginPage>();
   page->services = options.services;
   page->ClearALl = options.clearAll;
+  page->backKeyDown = options.backKeyDown;
   engine::Weak<LoginPage> self(page);
   auto call = [self](void (LoginPage::*operation)()) {
     return [self, operation] {

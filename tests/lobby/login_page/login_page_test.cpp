@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -63,7 +64,9 @@ class LoginPageTest : public ::testing::Test {
     t.LoadScene(
         [&](engine::Scene& scene) {
           page = scenes::BuildLoginScene(
-              scene, {{&settingsStore(), &secure, &http}, clearAll});
+              scene, {{&settingsStore(), &secure, &http}, clearAll, [this] {
+                        return std::exchange(backPressed, false);
+                      }});
         },
         kLoginScene);
     t.Frames(1);
@@ -107,6 +110,7 @@ class LoginPageTest : public ::testing::Test {
   platform::FakeHttpClient http;
   engine::testing::TestEngine t;
   LoginPage* page = nullptr;
+  bool backPressed = false;
 };
 
 TEST_F(LoginPageTest, StartSetsCaptionsAndFillsRememberedCredentials) {
@@ -455,14 +459,17 @@ TEST_F(LoginPageTest, BackKeyClosesTheLoginFormThenAsksBeforeQuitting) {
   page->AccountLoginPopup();
   t.Seconds(0.4f);
   ASSERT_TRUE(Active(page->LoginPanel));
-  page->OnBackKey();
+  auto pressBack = [&] {
+    backPressed = true;
+    t.Frames(1);
+  };
+  pressBack();
   EXPECT_FALSE(Active(page->LoginPanel));
   EXPECT_FALSE(Active(page->QuitPanel));
-  page->OnBackKey();
+  pressBack();
   EXPECT_TRUE(Active(page->QuitPanel));
   t.Seconds(0.4f);
-  page->OnBackKey();  // nothing more while the confirmation is open
-  t.Frames(1);
+  pressBack();  // nothing more while the confirmation is open
   EXPECT_TRUE(Active(page->QuitPanel));
   EXPECT_EQ(page->QuitObject->transform().localScale.x, 1.0f);
   EXPECT_FALSE(t.app().quitRequested);
