@@ -110,9 +110,11 @@ class Analyzer {
       Info item = Item();
       Quantified(item);
       // A single character found by a byte search makes a good anchor; the nearer the
-      // match start, the narrower the window. A pattern that opens with a bare character is
-      // searched as fast by the engine itself.
-      if (top && items == 0 && item.literal) leadingLiteral_ = true;
+      // match start, the narrower the window. A pattern that opens with one fixed character
+      // is searched as fast by the engine itself.
+      if (top && items == 0 && (item.literal || (item.single && item.single->Count() == 1))) {
+        leadingLiteral_ = true;
+      }
       // With no bound on what comes before it, an anchor still ends the window.
       if (top && !leadingLiteral_ && item.single && item.single->Count() == 1 &&
           item.maxLength == 1 && (!anchor_ || info.maxLength < anchor_->maxPrefix)) {
@@ -384,12 +386,6 @@ bool AnchorWindows::NextWindow(std::string_view text, std::size_t from, std::siz
   std::size_t at = Find(text, from);
   if (at == std::string_view::npos) return false;
   *first = StartFor(text, at, from);
-  // Windows that touch make one search; a few at a time keeps the look-ahead short.
-  for (int merged = 0; merged < 8; ++merged) {
-    std::size_t next = Find(text, at + 3);
-    if (next == std::string_view::npos || StartFor(text, next, at + 3) > at + 3) break;
-    at = next;
-  }
   *last = at;
   return true;
 }

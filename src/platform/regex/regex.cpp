@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -125,6 +126,9 @@ Regex::Regex(std::string_view pattern, Jit jit) : pattern_(pattern) {
     throw RegexError("regex \"" + pattern_ + "\" does not compile at offset " +
                      std::to_string(errorOffset) + ": " + ErrorText(errorCode));
   }
+  if (!pattern_.empty() && pattern_.find_first_of("\\^$.[]|()?*+{}") == std::string::npos) {
+    literal_ = pattern_;
+  }
   uint32_t count = 0;
   pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &count);
   captureCount_ = static_cast<int>(count);
@@ -143,6 +147,7 @@ Regex::~Regex() {
 Regex::Regex(Regex&& other) noexcept
     : pattern_(std::move(other.pattern_)),
       code_(std::exchange(other.code_, nullptr)),
+      literal_(std::move(other.literal_)),
       captureCount_(other.captureCount_),
       jit_(other.jit_) {}
 
@@ -151,6 +156,7 @@ Regex& Regex::operator=(Regex&& other) noexcept {
     if (code_ != nullptr) pcre2_code_free(code_);
     pattern_ = std::move(other.pattern_);
     code_ = std::exchange(other.code_, nullptr);
+    literal_ = std::move(other.literal_);
     captureCount_ = other.captureCount_;
     jit_ = other.jit_;
   }
@@ -182,9 +188,9 @@ bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked,
 
   bool matched = false;
   std::size_t copied = 0;  // input up to here is already in out
-  auto take = [&](int rc) {
-    std::size_t matchStart = ovector[0];
-    std::size_t matchEnd = ovector[1];
+  auto take = [&](const PCRE2_SIZE* offsets, int rc) {
+    std::size_t matchStart = offsets[0];
+    std::size_t matchEnd = offsets[1];
     if (matchEnd < matchStart) {
       throw RegexError("regex \"" + pattern_ + "\": match ends before it starts");
     }
@@ -195,7 +201,7 @@ bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked,
     }
     out.append(text.data() + copied, matchStart - copied);
     // Groups beyond the highest one set are unset; the match data may still hold old values.
-    emit(RegexMatch(text, ovector, rc == 0 ? pairs : rc), out);
+    emit(RegexMatch(text, offsets, rc == 0 ? pairs : rc), out);
     copied = matchEnd;
   };
   auto fail = [&](int rc) { throw RegexError("regex \"" + pattern_ + "\": " + ErrorText(rc)); };
@@ -210,7 +216,28 @@ bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked,
     return rc;
   };
 
-  if (candidates != nullptr) {
+  if (!literal_.empty() && utf8Checked) {
+    // A pattern of plain characters matches exactly where its text occurs; a byte search
+    // finds that without entering the engine once per match.
+    const char* data = text.data();
+    const char final = literal_.back();
+    const std::size_t size = literal_.size();
+    for (std::size_t at = size - 1; at < length;) {
+      const void* hit = std::memchr(data + at, final, length - at);
+      if (hit == nullptr) break;
+      std::size_t end = static_cast<std::size_t>(static_cast<const char*>(hit) - data) + 1;
+      std::size_t begin = end - size;
+      bool same = begin >= copied;
+      for (std::size_t k = 0; same && k + 1 < size; ++k) same = data[begin + k] == literal_[k];
+      if (same) {
+        const PCRE2_SIZE offsets[2] = {begin, end};
+        take(offsets, 1);
+        at = end + size - 1;
+      } else {
+        at = end;
+      }
+    }
+  } else if (candidates != nullptr) {
     std::size_t from = 0;
     std::size_t first = 0;
     std::size_t last = 0;
@@ -222,7 +249,7 @@ bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked,
         continue;
       }
       if (rc < 0) fail(rc);
-      take(rc);
+      take(ovector, rc);
       from = copied;
       // Not expected of such patterns, but never loop on an empty match.
       if (ovector[0] == ovector[1]) {
@@ -242,7 +269,7 @@ bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked,
         continue;
       }
       if (rc < 0) fail(rc);
-      take(rc);
+      take(ovector, rc);
       start = copied;
       retry = ovector[0] == ovector[1] ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
     }

@@ -112,6 +112,7 @@ class Regex {
 
   std::string pattern_;
   pcre2_real_code_8* code_ = nullptr;
+  std::string literal_;  // the pattern, when it is nothing but plain characters
   int captureCount_ = 0;
   bool jit_ = false;
 };

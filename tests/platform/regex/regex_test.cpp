@@ -58,6 +58,22 @@ TEST(RegexTest, ReplaceAllFollowsTheDialect) {
   }
 }
 
+// Text the caller has validated takes shortcuts (plain-character patterns skip the engine);
+// the matches must be the same.
+TEST(RegexTest, ValidatedTextGivesTheSameResults) {
+  for (const ReplaceCase& c : kReplaceCases) {
+    Regex regex(c.pattern);
+    std::string out;
+    if (!regex.ReplaceAllInto(c.text, RegexTemplate(c.replacement), out, true)) out = c.text;
+    EXPECT_EQ(out, c.expected) << c.what;
+  }
+  Regex literal("\u103A\u1037");
+  std::string out;
+  ASSERT_TRUE(
+      literal.ReplaceAllInto("\u103A\u1037\u103A\u103A\u1037x", RegexTemplate("<$0>"), out, true));
+  EXPECT_EQ(out, "<\u103A\u1037>\u103A<\u103A\u1037>x");
+}
+
 TEST(RegexTest, CompiledOnceReusedManyTimesAndAcrossCopies) {
   Regex regex("(\u1031)([\u1000-\u1021])");
   RegexTemplate swap("$2$1");
