@@ -242,3 +242,41 @@ TEST(RoutineTest, RefusedOnInactiveOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+// Completes inside await_suspend when told to: the routine must go on without waiting.
+struct MaybeSync {
+  bool sync;
+  bool await_ready() const { return false; }
+  bool await_suspend(std::coroutine_handle<> h) {
+    if (sync) return false;
+    engine::ResumeRoutine(h);  // completes at once, but asynchronously
+    return true;
+  }
+  int await_resume() const { return sync ? 1 : 2; }
+};
+
+// Hands out its awaiter through operator co_await, as a request object might.
+struct Deferred {
+  int value;
+  MaybeSync operator co_await() const { return MaybeSync{value == 1}; }
+};
+
+TEST(RoutineTest, OtherAwaitableShapes) {
+  engine::testing::TestEngine t;
+  Host* host = GameObject::Create("host")->AddComponent<Host>();
+  std::vector<std::string> log;
+  auto r = [&]() -> Routine {
+    log.push_back("sync " + std::to_string(co_await MaybeSync{true}) + " frame " +
+                  std::to_string(engine::Time::frameCount()));
+    log.push_back("async " + std::to_string(co_await Deferred{2}) + " frame " +
+                  std::to_string(engine::Time::frameCount()));
+  };
+  host->StartRoutine(r());
+  EXPECT_EQ(log, (std::vector<std::string>{"sync 1 frame 0"}));
+  t.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"sync 1 frame 0", "async 2 frame 1"}));
+}
+
+}  // namespace
