@@ -13,9 +13,13 @@ void Animator::AddState(AnimatorState state) {
   if (first && current_.empty() && isActiveAndEnabled()) Enter(states_.front().name);
 }
 
-void Animator::AddTransition(AnimatorTransition t) { transitions_.push_back(std::move(t)); }
+void Animator::AddTransition(AnimatorTransition t) {
+  transitions_.push_back(std::move(t));
+}
 
-bool Animator::HasState(const std::string& name) const { return Find(name) != nullptr; }
+bool Animator::HasState(const std::string& name) const {
+  return Find(name) != nullptr;
+}
 
 const AnimatorState* Animator::Find(const std::string& name) const {
   for (auto& s : states_)
@@ -27,7 +31,9 @@ void Animator::SetTrigger(const std::string& name) {
   if (!IsTriggerSet(name)) triggers_.push_back(name);
 }
 
-void Animator::ResetTrigger(const std::string& name) { std::erase(triggers_, name); }
+void Animator::ResetTrigger(const std::string& name) {
+  std::erase(triggers_, name);
+}
 
 bool Animator::IsTriggerSet(const std::string& name) const {
   return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();

@@ -11,9 +11,9 @@ namespace engine {
 
 struct AnimatorState {
   std::string name;
-  float length = 0;   // seconds
+  float length = 0;  // seconds
   bool loop = false;
-  std::string next;   // entered when a non-looping state ends; empty: stay
+  std::string next;  // entered when a non-looping state ends; empty: stay
 };
 
 struct AnimatorTransition {

@@ -6,7 +6,9 @@
 
 namespace engine {
 namespace {
-AudioBackend& Backend() { return Engine::Current()->audio(); }
+AudioBackend& Backend() {
+  return Engine::Current()->audio();
+}
 }  // namespace
 
 AudioSource::AudioSource(const AudioSource& other)
@@ -70,7 +72,9 @@ void AudioSource::OnEnable() {
   if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 
 void AudioSource::Update() {
   if (!playing_ || paused_ || !clip) return;

@@ -34,7 +34,9 @@ Engine::~Engine() {
   tCurrent = (saved == this) ? previous_ : saved;
 }
 
-Engine* Engine::Current() { return tCurrent; }
+Engine* Engine::Current() {
+  return tCurrent;
+}
 
 void Engine::SetApplicationBackend(std::unique_ptr<ApplicationBackend> backend) {
   if (backend) application_ = std::move(backend);

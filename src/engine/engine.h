@@ -42,7 +42,9 @@ class Engine {
 
   // Routines with no owning behaviour (they stop only when they end, are stopped, or the
   // engine goes away).
-  RoutineHandle StartRoutine(Routine routine) { return routines_.Start(std::move(routine), nullptr); }
+  RoutineHandle StartRoutine(Routine routine) {
+    return routines_.Start(std::move(routine), nullptr);
+  }
   void StopRoutine(RoutineHandle h) { routines_.Stop(h); }
   RoutineScheduler& routines() { return routines_; }
 

@@ -36,7 +36,9 @@ void SceneManager::Register(std::string name, Builder builder) {
   E().builders_[std::move(name)] = std::move(builder);
 }
 
-bool SceneManager::IsRegistered(const std::string& name) { return E().builders_.count(name) > 0; }
+bool SceneManager::IsRegistered(const std::string& name) {
+  return E().builders_.count(name) > 0;
+}
 
 void SceneManager::LoadScene(std::string name) {
   Engine& e = E();
@@ -44,35 +46,81 @@ void SceneManager::LoadScene(std::string name) {
   e.sceneLoadPending_ = true;
 }
 
-Scene& SceneManager::activeScene() { return *E().activeScene_; }
-Scene& SceneManager::persistentScene() { return E().persistent_; }
-Signal<Scene&>& SceneManager::sceneLoaded() { return E().sceneLoaded_; }
+Scene& SceneManager::activeScene() {
+  return *E().activeScene_;
+}
+Scene& SceneManager::persistentScene() {
+  return E().persistent_;
+}
+Signal<Scene&>& SceneManager::sceneLoaded() {
+  return E().sceneLoaded_;
+}
 
 // ---- Time ----
 
-float Time::deltaTime() { return E().deltaTime(); }
-float Time::time() { return static_cast<float>(E().time()); }
-double Time::timeAsDouble() { return E().time(); }
-std::int64_t Time::frameCount() { return E().frameCount(); }
+float Time::deltaTime() {
+  return E().deltaTime();
+}
+float Time::time() {
+  return static_cast<float>(E().time());
+}
+double Time::timeAsDouble() {
+  return E().time();
+}
+std::int64_t Time::frameCount() {
+  return E().frameCount();
+}
 
 // ---- Screen ----
 
-ScreenState& Screen::state() { return E().screen(); }
-int Screen::width() { return state().width; }
-int Screen::height() { return state().height; }
-Rect Screen::safeArea() { return state().safeArea; }
-ScreenOrientation Screen::orientation() { return state().orientation; }
-void Screen::SetOrientation(ScreenOrientation o) { state().orientation = o; }
-bool Screen::autorotateToPortrait() { return state().autorotateToPortrait; }
-bool Screen::autorotateToPortraitUpsideDown() { return state().autorotateToPortraitUpsideDown; }
-bool Screen::autorotateToLandscapeLeft() { return state().autorotateToLandscapeLeft; }
-bool Screen::autorotateToLandscapeRight() { return state().autorotateToLandscapeRight; }
-void Screen::SetAutorotateToPortrait(bool v) { state().autorotateToPortrait = v; }
-void Screen::SetAutorotateToPortraitUpsideDown(bool v) { state().autorotateToPortraitUpsideDown = v; }
-void Screen::SetAutorotateToLandscapeLeft(bool v) { state().autorotateToLandscapeLeft = v; }
-void Screen::SetAutorotateToLandscapeRight(bool v) { state().autorotateToLandscapeRight = v; }
-int Screen::sleepTimeout() { return state().sleepTimeout; }
-void Screen::SetSleepTimeout(int value) { state().sleepTimeout = value; }
+ScreenState& Screen::state() {
+  return E().screen();
+}
+int Screen::width() {
+  return state().width;
+}
+int Screen::height() {
+  return state().height;
+}
+Rect Screen::safeArea() {
+  return state().safeArea;
+}
+ScreenOrientation Screen::orientation() {
+  return state().orientation;
+}
+void Screen::SetOrientation(ScreenOrientation o) {
+  state().orientation = o;
+}
+bool Screen::autorotateToPortrait() {
+  return state().autorotateToPortrait;
+}
+bool Screen::autorotateToPortraitUpsideDown() {
+  return state().autorotateToPortraitUpsideDown;
+}
+bool Screen::autorotateToLandscapeLeft() {
+  return state().autorotateToLandscapeLeft;
+}
+bool Screen::autorotateToLandscapeRight() {
+  return state().autorotateToLandscapeRight;
+}
+void Screen::SetAutorotateToPortrait(bool v) {
+  state().autorotateToPortrait = v;
+}
+void Screen::SetAutorotateToPortraitUpsideDown(bool v) {
+  state().autorotateToPortraitUpsideDown = v;
+}
+void Screen::SetAutorotateToLandscapeLeft(bool v) {
+  state().autorotateToLandscapeLeft = v;
+}
+void Screen::SetAutorotateToLandscapeRight(bool v) {
+  state().autorotateToLandscapeRight = v;
+}
+int Screen::sleepTimeout() {
+  return state().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int value) {
+  state().sleepTimeout = value;
+}
 
 void Screen::SetSize(int width, int height) {
   ScreenState& s = state();
@@ -81,13 +129,16 @@ void Screen::SetSize(int width, int height) {
   s.safeArea = {0, 0, static_cast<float>(width), static_cast<float>(height)};
 }
 
-void Screen::SetSafeArea(Rect area) { state().safeArea = area; }
+void Screen::SetSafeArea(Rect area) {
+  state().safeArea = area;
+}
 
 // ---- Application ----
 
 const std::string& Application::persistentDataPath() {
   Engine& e = E();
-  if (e.persistentDataPath_.empty()) e.persistentDataPath_ = HomeFolder("XDG_DATA_HOME", ".local/share");
+  if (e.persistentDataPath_.empty())
+    e.persistentDataPath_ = HomeFolder("XDG_DATA_HOME", ".local/share");
   return e.persistentDataPath_;
 }
 
@@ -97,12 +148,24 @@ const std::string& Application::temporaryCachePath() {
   return e.temporaryCachePath_;
 }
 
-void Application::SetPersistentDataPath(std::string path) { E().persistentDataPath_ = std::move(path); }
-void Application::SetTemporaryCachePath(std::string path) { E().temporaryCachePath_ = std::move(path); }
-NetworkReachability Application::internetReachability() { return E().application().Reachability(); }
-void Application::OpenURL(const std::string& url) { E().application().OpenURL(url); }
-std::string Application::clipboard() { return E().application().GetClipboard(); }
-void Application::SetClipboard(const std::string& text) { E().application().SetClipboard(text); }
+void Application::SetPersistentDataPath(std::string path) {
+  E().persistentDataPath_ = std::move(path);
+}
+void Application::SetTemporaryCachePath(std::string path) {
+  E().temporaryCachePath_ = std::move(path);
+}
+NetworkReachability Application::internetReachability() {
+  return E().application().Reachability();
+}
+void Application::OpenURL(const std::string& url) {
+  E().application().OpenURL(url);
+}
+std::string Application::clipboard() {
+  return E().application().GetClipboard();
+}
+void Application::SetClipboard(const std::string& text) {
+  E().application().SetClipboard(text);
+}
 
 void Application::Quit() {
   Log::Info("Application quit requested");
@@ -110,15 +173,21 @@ void Application::Quit() {
   E().application().Quit();
 }
 
-bool Application::quitRequested() { return E().quitRequested_; }
-ApplicationBackend& Application::backend() { return E().application(); }
+bool Application::quitRequested() {
+  return E().quitRequested_;
+}
+ApplicationBackend& Application::backend() {
+  return E().application();
+}
 void Application::SetBackend(std::unique_ptr<ApplicationBackend> backend) {
   E().SetApplicationBackend(std::move(backend));
 }
 
 // ---- Random ----
 
-void Random::InitState(std::uint32_t seed) { E().random().seed(seed); }
+void Random::InitState(std::uint32_t seed) {
+  E().random().seed(seed);
+}
 
 float Random::value() {
   // 24 random bits give every float in [0, 1) the same spacing.

@@ -181,7 +181,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   for (GameObject* g = newParent; g; g = g->parent_) {
     if (g == this) {
-      Log::Error("SetParent on \"" + name + "\" ignored: the new parent is the object itself or "
+      Log::Error("SetParent on \"" + name +
+                 "\" ignored: the new parent is the object itself or "
                  "one of its children");
       return;
     }

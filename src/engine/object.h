@@ -30,8 +30,8 @@ class Weak {
     if (target) life_ = static_cast<const Object*>(target)->life_;
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Weak(const Weak<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
+  requires std::is_convertible_v<U*, T*> Weak(const Weak<U>& other)
+      : ptr_(other.ptr_), life_(other.life_) {}
 
   T* get() const { return life_.expired() ? nullptr : ptr_; }
   T* operator->() const { return get(); }

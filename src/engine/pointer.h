@@ -14,7 +14,7 @@ struct PointerEvent {
   int pointerId = 0;
   int clickCount = 0;
   bool dragging = false;
-  bool used = false;      // a handler may mark the event as consumed
+  bool used = false;                  // a handler may mark the event as consumed
   GameObject* pressTarget = nullptr;  // object that took the press, valid during the call only
 };
 

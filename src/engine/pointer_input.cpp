@@ -87,7 +87,8 @@ void PointerInput::Down(Vector2 position) {
   dragTarget_ = Weak<GameObject>(FindHandler<IDragHandler>(hit));
   PointerEvent e = MakeEvent(position);
   e.clickCount = 1;
-  Send<IPointerDownHandler>(pressTarget_.get(), [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+  Send<IPointerDownHandler>(pressTarget_.get(),
+                            [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
 }
 
 void PointerInput::Move(Vector2 position) {
@@ -133,7 +134,8 @@ void PointerInput::Up(Vector2 position) {
     GameObject* releaseClick = FindHandler<IPointerClickHandler>(UiRaycast(position));
     if (releaseClick && releaseClick == clickTarget_.get()) {
       e.clickCount = 1;
-      Send<IPointerClickHandler>(releaseClick, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+      Send<IPointerClickHandler>(releaseClick,
+                                 [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     }
   }
   pressed_ = false;

@@ -93,7 +93,9 @@ void ResumeRoutine(std::coroutine_handle<> h) {
   if (Engine* e = Engine::Current()) e->routines().RequestResume(h);
 }
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+  StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, const Behaviour* owner) {
   Routine::Handle h = routine.Release();
@@ -228,8 +230,7 @@ void RoutineScheduler::Resume(RoutineTask* t) {
   t->leaf.resume();
   t->running = false;
   if (t->root.done()) {
-    if (t->root.promise().error)
-      Log::Error("Routine failed: " + Describe(t->root.promise().error));
+    if (t->root.promise().error) Log::Error("Routine failed: " + Describe(t->root.promise().error));
     Finish(t);
   } else if (t->stopRequested) {
     Finish(t);

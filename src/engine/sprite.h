@@ -35,7 +35,9 @@ struct Sprite {
   // A single-colour sprite (placeholders, panels).
   static std::shared_ptr<Sprite> Solid(std::string name, int width, int height, Color c) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * height * 4);
-    auto to8 = [](float v) { return static_cast<std::uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); };
+    auto to8 = [](float v) {
+      return static_cast<std::uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f);
+    };
     for (std::size_t i = 0; i < px.size(); i += 4) {
       px[i] = to8(c.r);
       px[i + 1] = to8(c.g);

@@ -4,23 +4,33 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
 
 Transform* Transform::parent() const {
   GameObject* p = gameObject()->parent();
   return p ? &p->transform() : nullptr;
 }
 
-int Transform::childCount() const { return gameObject()->childCount(); }
+int Transform::childCount() const {
+  return gameObject()->childCount();
+}
 
 Transform* Transform::GetChild(int index) const {
   GameObject* c = gameObject()->GetChild(index);
   return c ? &c->transform() : nullptr;
 }
 
-int Transform::GetSiblingIndex() const { return gameObject()->GetSiblingIndex(); }
-void Transform::SetSiblingIndex(int index) { gameObject()->SetSiblingIndex(index); }
-void Transform::SetAsLastSibling() { gameObject()->SetSiblingIndex(1 << 30); }
+int Transform::GetSiblingIndex() const {
+  return gameObject()->GetSiblingIndex();
+}
+void Transform::SetSiblingIndex(int index) {
+  gameObject()->SetSiblingIndex(index);
+}
+void Transform::SetAsLastSibling() {
+  gameObject()->SetSiblingIndex(1 << 30);
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   gameObject()->SetParent(parent ? parent->gameObject() : nullptr, worldPositionStays);

@@ -21,8 +21,8 @@ TEST(SignalTest, ListenersChangedDuringInvoke) {
   engine::ListenerId second = 0;
   s.AddListener([&](int v) {
     calls.push_back("first " + std::to_string(v));
-    s.RemoveListener(second);                                  // skipped at once
-    s.AddListener([&](int) { calls.push_back("added"); });     // waits for the next Invoke
+    s.RemoveListener(second);                               // skipped at once
+    s.AddListener([&](int) { calls.push_back("added"); });  // waits for the next Invoke
   });
   second = s.AddListener([&](int) { calls.push_back("second"); });
   s.Invoke(1);

@@ -45,8 +45,8 @@ TEST(LifecycleTest, FrameRunsPhasesInOrder) {
   t.Frames(2);
   // The load frame wakes the scene at its end; Start comes before the first Update; the routine
   // started in Start first resumes the frame after, between Update and LateUpdate.
-  EXPECT_EQ(j, (Journal{"poll", "a.Awake", "a.OnEnable",                        //
-                        "poll", "a.Start", "a.Update", "a.LateUpdate",          //
+  EXPECT_EQ(j, (Journal{"poll", "a.Awake", "a.OnEnable",                //
+                        "poll", "a.Start", "a.Update", "a.LateUpdate",  //
                         "poll", "a.Update", "routine", "a.LateUpdate"}));
   engine::RemoveFramePoller(&poller);
 }
@@ -58,7 +58,8 @@ TEST(LifecycleTest, ActivationAndDestroyCallbacks) {
     Journal expected;
   };
   const std::vector<Case> cases = {
-      {"deactivate parent disables child", [](GameObject* p, GameObject*) { p->SetActive(false); },
+      {"deactivate parent disables child",
+       [](GameObject* p, GameObject*) { p->SetActive(false); },
        {"p.OnDisable", "c.OnDisable"}},
       {"reactivate enables again",
        [](GameObject* p, GameObject*) {
@@ -73,11 +74,11 @@ TEST(LifecycleTest, ActivationAndDestroyCallbacks) {
          p->SetActive(true);
        },
        {"c.OnDisable", "p.OnDisable", "p.OnEnable"}},
-      {"disable component", [](GameObject*, GameObject* c) {
-         c->GetComponent<Recorder>()->SetEnabled(false);
-       },
+      {"disable component",
+       [](GameObject*, GameObject* c) { c->GetComponent<Recorder>()->SetEnabled(false); },
        {"c.OnDisable"}},
-      {"destroy immediate", [](GameObject* p, GameObject*) { engine::DestroyImmediate(p); },
+      {"destroy immediate",
+       [](GameObject* p, GameObject*) { engine::DestroyImmediate(p); },
        {"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}},
   };
   for (const auto& c : cases) {

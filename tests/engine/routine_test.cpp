@@ -125,12 +125,16 @@ TEST(RoutineTest, StoppingDestroysLocalsAndCancelsTheOperation) {
       {"StopRoutine", [](Host* h, engine::RoutineHandle r) { h->StopRoutine(r); }, 0},
       {"StopAllRoutines", [](Host* h, engine::RoutineHandle) { h->StopAllRoutines(); }, 0},
       {"owner disabled", [](Host* h, engine::RoutineHandle) { h->SetEnabled(false); }, 0},
-      {"object deactivated", [](Host* h, engine::RoutineHandle) { h->gameObject()->SetActive(false); }, 0},
+      {"object deactivated",
+       [](Host* h, engine::RoutineHandle) { h->gameObject()->SetActive(false); }, 0},
       {"parent deactivated",
        [](Host* h, engine::RoutineHandle) { h->gameObject()->parent()->SetActive(false); }, 0},
-      {"Destroy at end of frame", [](Host* h, engine::RoutineHandle) { engine::Destroy(h->gameObject()); }, 1},
-      {"DestroyImmediate", [](Host* h, engine::RoutineHandle) { engine::DestroyImmediate(h->gameObject()); }, 0},
-      {"scene load", [](Host*, engine::RoutineHandle) { engine::SceneManager::LoadScene("Other"); }, 1},
+      {"Destroy at end of frame",
+       [](Host* h, engine::RoutineHandle) { engine::Destroy(h->gameObject()); }, 1},
+      {"DestroyImmediate",
+       [](Host* h, engine::RoutineHandle) { engine::DestroyImmediate(h->gameObject()); }, 0},
+      {"scene load", [](Host*, engine::RoutineHandle) { engine::SceneManager::LoadScene("Other"); },
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -39,20 +39,22 @@ TEST(SceneTest, LoadTakesEffectAtEndOfFrameAndKeepsPersistentObjects) {
   });
   SceneManager::sceneLoaded().AddListener(
       [&](engine::Scene& s) { j.push_back("loaded " + s.name()); });
-  t.LoadScene([&](engine::Scene&) {
-    GameObject* keeper = GameObject::Create("keeper");
-    keeper->AddComponent<Recorder>(&j)->logUpdates = false;
-    engine::DontDestroyOnLoad(keeper);
-    GameObject* a = GameObject::Create("a");
-    a->AddComponent<Recorder>(&j)->logUpdates = false;
-    a->AddComponent<Loader>(&j, "B");
-  }, "A");
+  t.LoadScene(
+      [&](engine::Scene&) {
+        GameObject* keeper = GameObject::Create("keeper");
+        keeper->AddComponent<Recorder>(&j)->logUpdates = false;
+        engine::DontDestroyOnLoad(keeper);
+        GameObject* a = GameObject::Create("a");
+        a->AddComponent<Recorder>(&j)->logUpdates = false;
+        a->AddComponent<Loader>(&j, "B");
+      },
+      "A");
   j.clear();
   t.Frames(2);
   // The keeper gets no OnDisable/OnDestroy: it survives the load.
-  EXPECT_EQ(j, (Journal{"keeper.Start", "a.Start", "requested in A", "late update still in A",
-                        "a.OnDisable", "a.OnDestroy", "b.Awake", "b.OnEnable", "loaded B",
-                        "b.Start"}));
+  EXPECT_EQ(
+      j, (Journal{"keeper.Start", "a.Start", "requested in A", "late update still in A",
+                  "a.OnDisable", "a.OnDestroy", "b.Awake", "b.OnEnable", "loaded B", "b.Start"}));
   EXPECT_EQ(SceneManager::activeSceneName(), "B");
   EXPECT_NE(GameObject::FindByPath("keeper"), nullptr);
   EXPECT_EQ(GameObject::FindByPath("a"), nullptr);

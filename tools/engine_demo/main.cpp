@@ -103,8 +103,8 @@ int main() {
   }
   e.Tick(dt);
   const auto keepers = engine::FindObjectsOfType<Keeper>(true);
-  Say("now in scene \"" + engine::SceneManager::activeSceneName() + "\"; Keeper objects: " +
-      std::to_string(keepers.size()) + ", same instance: " +
+  Say("now in scene \"" + engine::SceneManager::activeSceneName() +
+      "\"; Keeper objects: " + std::to_string(keepers.size()) + ", same instance: " +
       (keepers.size() == 1 && keepers[0] == Keeper::Instance() ? "yes" : "no") +
       ", MainCanvas found: " + (engine::GameObject::FindWithTag("MainCanvas") ? "yes" : "no"));
   Say("old scene's PromptText gone: " +

@@ -19,7 +19,8 @@ std::string Format(const char* verb, const AudioClip& clip, float volume) {
 
 }  // namespace
 
-void RecordingAudioBackend::Play(const AudioSource&, const AudioClip& clip, float volume, bool loop) {
+void RecordingAudioBackend::Play(const AudioSource&, const AudioClip& clip, float volume,
+                                 bool loop) {
   calls.push_back(Format("Play", clip, volume) + (loop ? " loop" : ""));
 }
 void RecordingAudioBackend::PlayOneShot(const AudioSource&, const AudioClip& clip, float volume) {

@@ -11,9 +11,15 @@ bool Button::Press() {
 void Button::OnPointerDown(PointerEvent&) {
   if (IsInteractable()) pressed_ = true;
 }
-void Button::OnPointerUp(PointerEvent&) { pressed_ = false; }
-void Button::OnPointerEnter(PointerEvent&) { hovered_ = true; }
-void Button::OnPointerExit(PointerEvent&) { hovered_ = false; }
+void Button::OnPointerUp(PointerEvent&) {
+  pressed_ = false;
+}
+void Button::OnPointerEnter(PointerEvent&) {
+  hovered_ = true;
+}
+void Button::OnPointerExit(PointerEvent&) {
+  hovered_ = false;
+}
 
 void Button::OnPointerClick(PointerEvent& e) {
   if (Press()) e.used = true;

@@ -16,8 +16,12 @@ void Dropdown::Set(int index, bool notify) {
   if (notify) onValueChanged.Invoke(value_);
 }
 
-void Dropdown::SetValue(int index) { Set(index, true); }
-void Dropdown::SetValueWithoutNotify(int index) { Set(index, false); }
+void Dropdown::SetValue(int index) {
+  Set(index, true);
+}
+void Dropdown::SetValueWithoutNotify(int index) {
+  Set(index, false);
+}
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
   for (const auto& t : texts) options.push_back({t, nullptr});
@@ -39,7 +43,9 @@ void Dropdown::Show() {
   if (IsInteractable()) expanded_ = true;
 }
 
-void Dropdown::Hide() { expanded_ = false; }
+void Dropdown::Hide() {
+  expanded_ = false;
+}
 
 void Dropdown::Choose(int index) {
   if (!expanded_) return;
@@ -53,6 +59,8 @@ void Dropdown::OnPointerClick(PointerEvent& e) {
   e.used = true;
 }
 
-void Dropdown::RemapReferences(const CloneMap& map) { captionText = map.Remap(captionText); }
+void Dropdown::RemapReferences(const CloneMap& map) {
+  captionText = map.Remap(captionText);
+}
 
 }  // namespace engine

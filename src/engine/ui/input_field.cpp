@@ -16,7 +16,11 @@ std::vector<std::string> CodePoints(const std::string& s) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    std::size_t len = c < 0x80           ? 1
+                      : (c >> 5) == 0x6  ? 2
+                      : (c >> 4) == 0xE  ? 3
+                      : (c >> 3) == 0x1E ? 4
+                                         : 1;
     if (i + len > s.size()) len = 1;
     for (std::size_t k = 1; k < len; ++k)
       if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) len = 1;
@@ -26,7 +30,9 @@ std::vector<std::string> CodePoints(const std::string& s) {
   return out;
 }
 
-bool IsDigit(const std::string& cp) { return cp.size() == 1 && cp[0] >= '0' && cp[0] <= '9'; }
+bool IsDigit(const std::string& cp) {
+  return cp.size() == 1 && cp[0] >= '0' && cp[0] <= '9';
+}
 
 bool IsAsciiAlnum(const std::string& cp) {
   if (cp.size() != 1) return false;
@@ -36,7 +42,9 @@ bool IsAsciiAlnum(const std::string& cp) {
 
 }  // namespace
 
-InputField* InputField::focused() { return Focus().get(); }
+InputField* InputField::focused() {
+  return Focus().get();
+}
 
 std::string InputField::Filter(const std::string& value) const {
   std::string out;
@@ -80,13 +88,16 @@ void InputField::Set(const std::string& value, bool notify) {
   if (notify) onValueChanged.Invoke(text_);
 }
 
-void InputField::SetText(const std::string& value) { Set(value, true); }
+void InputField::SetText(const std::string& value) {
+  Set(value, true);
+}
 
-void InputField::SetTextWithoutNotify(const std::string& value) { Set(value, false); }
+void InputField::SetTextWithoutNotify(const std::string& value) {
+  Set(value, false);
+}
 
 std::string InputField::displayText() const {
-  if (contentType == ContentType::Password)
-    return std::string(CodePoints(text_).size(), '*');
+  if (contentType == ContentType::Password) return std::string(CodePoints(text_).size(), '*');
   return text_;
 }
 
@@ -143,7 +154,9 @@ void InputField::Delete() {
   SetCaretPosition(caret);
 }
 
-void InputField::MoveCaret(int delta) { SetCaretPosition(caret_ + delta); }
+void InputField::MoveCaret(int delta) {
+  SetCaretPosition(caret_ + delta);
+}
 
 void InputField::Submit() {
   if (!focused_) return;
@@ -157,7 +170,9 @@ void InputField::OnPointerClick(PointerEvent& e) {
   e.used = true;
 }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+  DeactivateInputField();
+}
 
 void InputField::RefreshView() {
   if (Text* t = textComponent.get()) t->text = displayText();

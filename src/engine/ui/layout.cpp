@@ -41,7 +41,8 @@ float AlignOffset(TextAnchor a, float free, bool horizontalAxis) {
 }  // namespace
 
 void LayoutGroup::LateUpdate() {
-  if (RectTransform* rt = gameObject()->rectTransform()) LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
+  if (RectTransform* rt = gameObject()->rectTransform())
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
   dirty_ = false;
 }
 
@@ -79,7 +80,8 @@ Vector2 GridLayoutGroup::Arrange() {
   const float inner = own->size().x - padding.left - padding.right;
   int columns = constraintCount;
   if (columns <= 0)
-    columns = std::max(1, static_cast<int>(std::floor((inner + cellSpacing.x) / (cellSize.x + cellSpacing.x))));
+    columns = std::max(
+        1, static_cast<int>(std::floor((inner + cellSpacing.x) / (cellSize.x + cellSpacing.x))));
   for (std::size_t i = 0; i < kids.size(); ++i) {
     const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
     kids[i].rt->SetSize(cellSize);
@@ -88,7 +90,8 @@ Vector2 GridLayoutGroup::Arrange() {
   }
   const int rows = kids.empty() ? 0 : (static_cast<int>(kids.size()) + columns - 1) / columns;
   const int usedCols = std::min<int>(columns, static_cast<int>(kids.size()));
-  return {padding.left + padding.right + usedCols * cellSize.x + std::max(0, usedCols - 1) * cellSpacing.x,
+  return {padding.left + padding.right + usedCols * cellSize.x +
+              std::max(0, usedCols - 1) * cellSpacing.x,
           padding.top + padding.bottom + rows * cellSize.y + std::max(0, rows - 1) * cellSpacing.y};
 }
 

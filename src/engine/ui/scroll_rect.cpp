@@ -84,9 +84,13 @@ void ScrollRect::Clamp() {
   MoveBy(*c, offset);
 }
 
-void ScrollRect::Notify() { onValueChanged.Invoke(normalizedPosition()); }
+void ScrollRect::Notify() {
+  onValueChanged.Invoke(normalizedPosition());
+}
 
-void ScrollRect::OnBeginDrag(PointerEvent& e) { e.used = true; }
+void ScrollRect::OnBeginDrag(PointerEvent& e) {
+  e.used = true;
+}
 
 void ScrollRect::OnDrag(PointerEvent& e) {
   RectTransform* c = content.get();

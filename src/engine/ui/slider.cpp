@@ -20,8 +20,12 @@ void Slider::Set(float v, bool notify) {
   if (notify) onValueChanged.Invoke(value_);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+  Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+  Set(v, false);
+}
 
 void Slider::SetMinValue(float v) {
   min_ = whole_ ? std::round(v) : v;
@@ -58,10 +62,18 @@ void Slider::SetFromPointer(const PointerEvent& e) {
   const Rect r = rt->WorldRect();
   float t = 0;
   switch (direction) {
-    case SliderDirection::LeftToRight: t = r.width > 0 ? (e.position.x - r.x) / r.width : 0; break;
-    case SliderDirection::RightToLeft: t = r.width > 0 ? 1 - (e.position.x - r.x) / r.width : 0; break;
-    case SliderDirection::BottomToTop: t = r.height > 0 ? (e.position.y - r.y) / r.height : 0; break;
-    case SliderDirection::TopToBottom: t = r.height > 0 ? 1 - (e.position.y - r.y) / r.height : 0; break;
+    case SliderDirection::LeftToRight:
+      t = r.width > 0 ? (e.position.x - r.x) / r.width : 0;
+      break;
+    case SliderDirection::RightToLeft:
+      t = r.width > 0 ? 1 - (e.position.x - r.x) / r.width : 0;
+      break;
+    case SliderDirection::BottomToTop:
+      t = r.height > 0 ? (e.position.y - r.y) / r.height : 0;
+      break;
+    case SliderDirection::TopToBottom:
+      t = r.height > 0 ? 1 - (e.position.y - r.y) / r.height : 0;
+      break;
   }
   SetNormalizedValue(t);
 }
@@ -71,6 +83,8 @@ void Slider::OnPointerDown(PointerEvent& e) {
   e.used = true;
 }
 
-void Slider::OnDrag(PointerEvent& e) { SetFromPointer(e); }
+void Slider::OnDrag(PointerEvent& e) {
+  SetFromPointer(e);
+}
 
 }  // namespace engine

@@ -7,9 +7,7 @@ namespace engine {
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 // Slider: a value between minValue and maxValue, set by code or by dragging along its rect.
-class Slider : public Selectable,
-               public IPointerDownHandler,
-               public IDragHandler {
+class Slider : public Selectable, public IPointerDownHandler, public IDragHandler {
  public:
   Signal<float> onValueChanged;
   SliderDirection direction = SliderDirection::LeftToRight;

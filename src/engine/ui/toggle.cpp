@@ -81,8 +81,12 @@ void Toggle::Set(bool on, bool notify) {
   if (notify) onValueChanged.Invoke(isOn_);
 }
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOn(bool on) {
+  Set(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on) {
+  Set(on, false);
+}
 
 void Toggle::OnPointerClick(PointerEvent& e) {
   if (!IsInteractable()) return;
