@@ -3,7 +3,6 @@
 #include "sandbox/context.h"
 #include "sandbox/log.h"
 #include "sandbox/records.h"
-#include "sandbox/stomp_session.h"
 #include "sandbox/vip_routes.h"
 
 namespace sandbox {

@@ -4,22 +4,21 @@
 
 #include "sandbox/crypto.h"
 #include "sandbox/records.h"
-#include "sandbox/ws_session.h"
 
 namespace sandbox {
 
-void SessionRegistry::Add(std::int64_t userId, const std::shared_ptr<WsSession>& session) {
+void SessionRegistry::Add(std::int64_t userId, const std::shared_ptr<Peer>& session) {
   std::lock_guard lock(mutex_);
   sessions_[userId].push_back(session);
 }
 
-void SessionRegistry::Remove(std::int64_t userId, const WsSession* session) {
+void SessionRegistry::Remove(std::int64_t userId, const Peer* session) {
   std::lock_guard lock(mutex_);
   auto it = sessions_.find(userId);
   if (it == sessions_.end()) return;
   auto& list = it->second;
   list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](const std::weak_ptr<WsSession>& weak) {
+                            [&](const std::weak_ptr<Peer>& weak) {
                               auto live = weak.lock();
                               return !live || live.get() == session;
                             }),
@@ -27,9 +26,9 @@ void SessionRegistry::Remove(std::int64_t userId, const WsSession* session) {
   if (list.empty()) sessions_.erase(it);
 }
 
-std::vector<std::shared_ptr<WsSession>> SessionRegistry::ForUser(std::int64_t userId) {
+std::vector<std::shared_ptr<Peer>> SessionRegistry::ForUser(std::int64_t userId) {
   std::lock_guard lock(mutex_);
-  std::vector<std::shared_ptr<WsSession>> live;
+  std::vector<std::shared_ptr<Peer>> live;
   auto it = sessions_.find(userId);
   if (it == sessions_.end()) return live;
   for (const auto& weak : it->second) {
@@ -88,7 +87,7 @@ std::string Context::Sign(const std::string& userId, std::int64_t timeMs) const 
   return crypto::HmacSha256Hex(signSecret, userId + "." + std::to_string(timeMs));
 }
 
-void Context::PushBalance(std::int64_t userId, const Balances& balances, const WsSession* except) {
+void Context::PushBalance(std::int64_t userId, const Balances& balances, const Peer* except) {
   std::string text = records::BalancePush(userId, balances).dump();
   for (const auto& session : games.ForUser(userId)) {
     if (session.get() != except) session->Send(text);

@@ -20,19 +20,35 @@
 
 namespace sandbox {
 
-class WsSession;
+inline constexpr const char* kChatQueue = "/user/queue/messages";
+inline constexpr const char* kNotificationQueue = "/user/notifications";
+inline constexpr const char* kChatDestination = "/app/chat";
+
+// A live connection that other threads can send to (game sessions and broker sessions).
+class Peer {
+ public:
+  virtual ~Peer() = default;
+  // Thread-safe; the text goes out after everything queued before it.
+  virtual void Send(std::string data, bool binary = false) = 0;
+  // Subscribed deliveries (the messaging broker); other peers take none.
+  virtual int Deliver(const std::string& destination, const std::string& body) {
+    (void)destination;
+    (void)body;
+    return 0;
+  }
+};
 
 // Live WebSocket sessions by user, for pushes from other connections and the admin.
 class SessionRegistry {
  public:
-  void Add(std::int64_t userId, const std::shared_ptr<WsSession>& session);
-  void Remove(std::int64_t userId, const WsSession* session);
-  std::vector<std::shared_ptr<WsSession>> ForUser(std::int64_t userId);
+  void Add(std::int64_t userId, const std::shared_ptr<Peer>& session);
+  void Remove(std::int64_t userId, const Peer* session);
+  std::vector<std::shared_ptr<Peer>> ForUser(std::int64_t userId);
   std::size_t Count();
 
  private:
   std::mutex mutex_;
-  std::unordered_map<std::int64_t, std::vector<std::weak_ptr<WsSession>>> sessions_;
+  std::unordered_map<std::int64_t, std::vector<std::weak_ptr<Peer>>> sessions_;
 };
 
 // Outcomes forced by the admin for a user's coming spins, in order.
@@ -66,7 +82,7 @@ struct Context {
   std::string Sign(const std::string& userId, std::int64_t timeMs) const;
 
   // A balance push to every game connection of the user (but `except`).
-  void PushBalance(std::int64_t userId, const Balances& balances, const WsSession* except = nullptr);
+  void PushBalance(std::int64_t userId, const Balances& balances, const Peer* except = nullptr);
   // A MESSAGE to every subscription of the user on `destination`; the number of deliveries.
   int Deliver(std::int64_t userId, const std::string& destination, const std::string& body);
 };

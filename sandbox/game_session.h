@@ -6,25 +6,12 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
-#include <nlohmann/json.hpp>
 
 #include "sandbox/context.h"
-#include "sandbox/records.h"
+#include "sandbox/spin_handler.h"
 #include "sandbox/ws_session.h"
 
 namespace sandbox {
-
-// Whether a bet is one of the five groups' values.
-bool IsTableBet(std::int64_t bet);
-
-// What a spin request produces: either a result or a notice to send, or nothing (silence).
-struct SpinAnswer {
-  std::optional<records::Json> message;
-  int delayMs = 0;
-};
-
-// Decides one spin request of `userId` and books it; no I/O, so it is tested without sockets.
-SpinAnswer HandleSpinText(Context& context, std::int64_t userId, std::string_view text);
 
 class GameSession : public WsSession {
  public:
@@ -38,12 +25,5 @@ class GameSession : public WsSession {
   std::shared_ptr<Context> context_;
   std::int64_t userId_;
 };
-
-// Checks the query of a game connection; the user id when it verifies, else the reason.
-struct GameLogin {
-  std::optional<std::int64_t> userId;
-  std::string error;
-};
-GameLogin VerifyGameTarget(Context& context, std::string_view target);
 
 }  // namespace sandbox

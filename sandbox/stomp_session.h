@@ -18,10 +18,6 @@
 
 namespace sandbox {
 
-inline constexpr const char* kChatQueue = "/user/queue/messages";
-inline constexpr const char* kNotificationQueue = "/user/notifications";
-inline constexpr const char* kChatDestination = "/app/chat";
-
 class StompSession : public WsSession {
  public:
   StompSession(std::shared_ptr<Context> context, boost::beast::tcp_stream stream,

@@ -9,24 +9,20 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include "sandbox/context.h"
+
 namespace sandbox {
 
-class WsSession : public std::enable_shared_from_this<WsSession> {
+class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
  public:
   using Stream = boost::beast::websocket::stream<boost::beast::tcp_stream>;
 
   explicit WsSession(boost::beast::tcp_stream stream) : ws_(std::move(stream)) {}
   virtual ~WsSession() = default;
 
-  void Send(std::string data, bool binary = false);
+  void Send(std::string data, bool binary = false) override;
   // Closes after everything queued so far has been written.
   void CloseAfterQueued(boost::beast::websocket::close_code code);
-  // Subscribed deliveries (the messaging broker); other sessions take none.
-  virtual int Deliver(const std::string& destination, const std::string& body) {
-    (void)destination;
-    (void)body;
-    return 0;
-  }
 
  protected:
   Stream ws_;

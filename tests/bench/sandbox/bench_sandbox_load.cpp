@@ -1,0 +1,158 @@
+// 200 game connections spinning as fast as the sandbox answers for 10 s on loopback. Checks that
+// every request got exactly one answer, no spin id repeats, and every user's balances equal the
+// start minus the bets plus the wins, both as the answers told and as the database holds them.
+#include <benchmark/benchmark.h>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "../../sandbox/test_client.h"
+#include "sandbox/admin.h"
+#include "sandbox/log.h"
+#include "sandbox/server.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kConnections = 200;
+constexpr auto kDuration = std::chrono::seconds(10);
+constexpr std::int64_t kStart = 100000000;
+
+struct PlayerRun {
+  sandbox::testing::Player player;
+  std::int64_t amount = kStart, gold = kStart;  // as the answers told
+  std::int64_t bets = 0, wins = 0;
+  int sent = 0, answered = 0, faults = 0;
+  std::vector<std::int64_t> uniques;
+  std::vector<double> latenciesMs;
+};
+
+asio::awaitable<void> Play(std::uint16_t port, PlayerRun& run, Clock::time_point deadline) {
+  auto token = asio::as_tuple(asio::use_awaitable);
+  beast::websocket::stream<beast::tcp_stream> ws(co_await asio::this_coro::executor);
+  auto [connectError] = co_await beast::get_lowest_layer(ws).async_connect(
+      asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), token);
+  auto [handshakeError] = co_await ws.async_handshake("127.0.0.1", run.player.GameTarget(), token);
+  if (connectError || handshakeError) {
+    ++run.faults;
+    co_return;
+  }
+  static constexpr int kBets[] = {80, 160, 400, 800, 1600};
+  beast::flat_buffer buffer;
+  for (int i = 0; Clock::now() < deadline; ++i) {
+    const int bet = kBets[i % 5];
+    const bool gold = i % 4 == 3;
+    std::string request = json{{"event", "spin"}, {"userId", run.player.userId}, {"bet", bet},
+                               {"type", gold ? "GOLD" : "MAIN_BALANCE"}}.dump();
+    auto sentAt = Clock::now();
+    auto [writeError, written] = co_await ws.async_write(asio::buffer(request), token);
+    if (writeError) break;
+    ++run.sent;
+    auto [readError, read] = co_await ws.async_read(buffer, token);
+    if (readError) break;
+    run.latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sentAt).count());
+    json answer = json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
+    buffer.consume(buffer.size());
+    ++run.answered;
+    if (!answer.contains("grid")) {
+      ++run.faults;
+      continue;
+    }
+    std::int64_t win = static_cast<std::int64_t>(answer["payout"].get<double>()) +
+                       static_cast<std::int64_t>(answer["totalFreePayout"].get<double>());
+    (gold ? run.gold : run.amount) += win - bet;
+    run.bets += bet;
+    run.wins += win;
+    run.uniques.push_back(answer["unique"].get<std::int64_t>());
+    if (static_cast<std::int64_t>(answer["userData"]["amount"].get<double>()) != run.amount ||
+        static_cast<std::int64_t>(answer["userData"]["gold"].get<double>()) != run.gold) {
+      ++run.faults;
+    }
+  }
+  auto [closeError] = co_await ws.async_close(beast::websocket::close_code::normal, token);
+  (void)closeError;
+}
+
+void BM_SandboxLoad(benchmark::State& state) {
+  sandbox::SetLogLevel(sandbox::LogLevel::Error);
+  for (auto _ : state) {
+    sandbox::Server server;
+    sandbox::ServerOptions options;  // a real database file in a temporary folder
+    options.threads = static_cast<int>(state.range(0));
+    options.initialAmount = kStart;
+    options.initialGold = kStart;
+    const std::uint16_t port = server.Start(options);
+    std::vector<PlayerRun> runs(kConnections);
+    for (auto& run : runs) run.player = sandbox::testing::MakeGuest(port);
+
+    asio::io_context io;
+    const auto deadline = Clock::now() + kDuration;
+    const auto started = Clock::now();
+    for (auto& run : runs) asio::co_spawn(io, Play(port, run, deadline), asio::detached);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) threads.emplace_back([&] { io.run(); });
+    for (auto& t : threads) t.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+
+    std::int64_t spins = 0, lost = 0, faults = 0, mismatched = 0;
+    std::set<std::int64_t> uniques;
+    std::size_t uniqueCount = 0;
+    std::vector<double> latencies;
+    auto users = server.admin().ListUsers().data;
+    for (auto& run : runs) {
+      spins += run.answered;
+      lost += run.sent - run.answered;
+      faults += run.faults;
+      uniqueCount += run.uniques.size();
+      uniques.insert(run.uniques.begin(), run.uniques.end());
+      latencies.insert(latencies.end(), run.latenciesMs.begin(), run.latenciesMs.end());
+      for (const auto& user : users) {
+        if (user["id"] != run.player.userId) continue;
+        bool booked = user["amount"] == run.amount && user["gold"] == run.gold &&
+                      user["totalBetAmount"] == run.bets && user["totalPrizeAmount"] == run.wins &&
+                      run.amount + run.gold == 2 * kStart - run.bets + run.wins;
+        mismatched += !booked;
+      }
+    }
+    server.Stop();
+    std::sort(latencies.begin(), latencies.end());
+    auto percentile = [&](double p) {
+      return latencies.empty() ? 0.0 : latencies[static_cast<std::size_t>(p * (latencies.size() - 1))];
+    };
+    state.counters["spins_per_s"] = static_cast<double>(spins) / seconds;
+    state.counters["p50_ms"] = percentile(0.50);
+    state.counters["p99_ms"] = percentile(0.99);
+    state.counters["spins"] = static_cast<double>(spins);
+    state.counters["lost"] = static_cast<double>(lost);
+    state.counters["duplicated"] = static_cast<double>(uniqueCount - uniques.size());
+    state.counters["faults"] = static_cast<double>(faults);
+    state.counters["unbalanced_users"] = static_cast<double>(mismatched);
+    if (lost || uniqueCount != uniques.size() || faults || mismatched) {
+      state.SkipWithError("lost, duplicated or unbalanced spins");
+    }
+  }
+}
+BENCHMARK(BM_SandboxLoad)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
