@@ -1,0 +1,23 @@
+#pragma once
+// The one pop-up animation of the client's screens: opening shows the backdrop and scales the
+// window from 0 to 1 with smoothstep easing; closing runs the same curve down to 0 and then
+// hides the backdrop. Time is frame time, so a frame longer than the duration finishes at once.
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace lobby {
+
+using PopUpObject = engine::Weak<engine::GameObject>;
+
+// Ends with the content's scale exactly 1.
+engine::Routine OpenPopUpAnimation(PopUpObject content, PopUpObject backdrop, float duration);
+
+// Ends with the content's scale exactly 0 and the backdrop inactive (the content itself stays
+// active inside it).
+engine::Routine ClosePopUpAnimation(PopUpObject content, PopUpObject backdrop, float duration);
+
+// Uniform scale of a pop-up's window.
+void SetPopUpScale(const PopUpObject& content, float scale);
+
+}  // namespace lobby

@@ -1,0 +1,102 @@
+#include "lobby/user_menu.h"
+
+#include "lobby/popup_animation.h"
+
+namespace lobby {
+
+const std::vector<UserMenu::Pair>& UserMenu::Pairs() {
+  static const std::vector<Pair> pairs = {
+      {"DepositSettinngShowPopup", "CloseDepositPopup", &UserMenu::DepositSettingObject1,
+       &UserMenu::DepsoitSettingPanel1},
+      {"DepositSettinngShowPopup2", "CloseDepositPopup2", &UserMenu::DepositSettingObject2,
+       &UserMenu::DepsoitSettingPanel2},
+      {"WithdrawlSettinngShowPopup", "CloseWithdrawlPopup", &UserMenu::WithdrawlSettingObject1,
+       &UserMenu::WithdrawlSettingPanel1},
+      {"WithdrawlSettinngShowPopup2", "CloseWithdrawlPopup2", &UserMenu::WithdrawlSettingObject2,
+       &UserMenu::WithdrawlSettingPanel2},
+      {"ServiceSettinngShowPopup", "CloseServicePopup", &UserMenu::ServiceSettingObject,
+       &UserMenu::ServiceSettingPanel},
+      {"TransactionSettinngShowPopup", "CloseTransactionPopup", &UserMenu::TransactionSettingObject,
+       &UserMenu::TransactionSettingPanel},
+      {"UserSettingShowPopup", "CloseSettingPopup", &UserMenu::UserSettingObject,
+       &UserMenu::UserSettingPanel},
+      {"UserProfileShowPopup", "CloseProfilePopup", &UserMenu::UserprofileObject,
+       &UserMenu::UserprofilePanel},
+      {"ChangeNameShowPopup", "CloseChangeNamePopup", &UserMenu::ChangeNameObject,
+       &UserMenu::ChangeNamePanel},
+      {"BindAccountShowPopup", "CloseBindAccountPopup", &UserMenu::BindAccountObject,
+       &UserMenu::BindAccountPanel},
+      {"AcitivityShowPopup", "AcitivityCloseePopup", &UserMenu::ActivityCenterObject,
+       &UserMenu::ActivityCenterPanel},
+      {"EditProfileShowPopup", "EditProfileCloseePopup", &UserMenu::EditProfileObject,
+       &UserMenu::EditProfilePanel},
+      {"BankBoxShowPopup", "BankBoxCloseePopup", &UserMenu::BankBoxObject,
+       &UserMenu::BankBoxPanel},
+      {"VipLevelShowPopup", "VipLevelCloseePopup", &UserMenu::VipLevelObject,
+       &UserMenu::VipLevelPanel},
+      {"ImmediatehowPopup", "ImmediateCloseePopup", &UserMenu::ImmediateObject,
+       &UserMenu::ImmediatePanel},
+      {"DailyBonusPopup", "DailyBonusCloseePopup", &UserMenu::DailyBonusObject,
+       &UserMenu::DailyBonusPanel},
+      {"PiggyBankPopup", "PiggyBankCloseePopup", &UserMenu::PiggyBankObject,
+       &UserMenu::PiggyBankPanel},
+      {"WeeklyPiggyBankPopup", "WeeklyPiggyBankCloseePopup", &UserMenu::WeeklyPiggyBankObject,
+       &UserMenu::WeeklyPiggyBankPanel},
+  };
+  return pairs;
+}
+
+bool UserMenu::Invoke(std::string_view operation) {
+  for (const Pair& pair : Pairs()) {
+    if (operation == pair.open) {
+      Open(this->*pair.content, this->*pair.backdrop);
+      return true;
+    }
+    if (operation == pair.close) {
+      Close(this->*pair.content, this->*pair.backdrop);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool UserMenu::IsOpen(const Object& backdrop) {
+  auto* b = backdrop.get();
+  return b && b->activeSelf();
+}
+
+void UserMenu::Run(const Object& content, engine::Routine animation) {
+  const engine::GameObject* key = content.get();
+  std::erase_if(animations_, [&](const auto& entry) {
+    if (entry.first != key) return !IsRoutineRunning(entry.second);
+    StopRoutine(entry.second);
+    return true;
+  });
+  engine::RoutineHandle handle = StartRoutine(std::move(animation));
+  if (IsRoutineRunning(handle)) animations_.emplace_back(key, handle);
+}
+
+void UserMenu::Open(const Object& content, const Object& backdrop) {
+  SetPopUpScale(content, 0);
+  Run(content, OpenPopUpAnimation(content, backdrop, animationDuration));
+}
+
+void UserMenu::Close(const Object& content, const Object& backdrop) {
+  Run(content, ClosePopUpAnimation(content, backdrop, animationDuration));
+}
+
+bool UserMenu::IsAnimating(const engine::GameObject* content) const {
+  for (const auto& [key, handle] : animations_) {
+    if (key == content && IsRoutineRunning(handle)) return true;
+  }
+  return false;
+}
+
+engine::Routine UserMenu::OpenAndWait(Object content, Object backdrop) {
+  Open(content, backdrop);
+  const engine::GameObject* key = content.get();
+  engine::Weak<UserMenu> self(this);
+  co_await engine::WaitWhile([self, key] { return self && self->IsAnimating(key); });
+}
+
+}  // namespace lobby
