@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/object.h"
+
 namespace engine {
 
 using ListenerId = std::uint64_t;
@@ -31,7 +33,16 @@ class Signal {
 
   ListenerId AddListener(Listener fn) {
     const ListenerId id = ++nextId_;
-    entries_.push_back(std::make_unique<Entry>(Entry{id, std::move(fn)}));
+    entries_.push_back(std::make_unique<Entry>(Entry{id, std::move(fn), false, {}}));
+    return id;
+  }
+
+  // A listener that lives only as long as owner (a component or object): once the owner is
+  // destroyed it is skipped and dropped, so a forgotten RemoveListener cannot call a dead one.
+  ListenerId AddListener(const Object* owner, Listener fn) {
+    const ListenerId id = ++nextId_;
+    entries_.push_back(
+        std::make_unique<Entry>(Entry{id, std::move(fn), true, Weak<const Object>(owner)}));
     return id;
   }
 
@@ -53,7 +64,7 @@ class Signal {
 
   std::size_t listenerCount() const {
     std::size_t n = 0;
-    for (auto& e : entries_) n += e->id != 0;
+    for (auto& e : entries_) n += e->id != 0 && !(e->bound && e->owner.expired());
     return n;
   }
 
@@ -67,6 +78,11 @@ class Signal {
     for (std::size_t i = 0; i < n; ++i) {
       Entry* e = entries_[i].get();
       if (e->id == 0) continue;
+      if (e->bound && e->owner.expired()) {
+        e->id = 0;
+        dirty_ = true;
+        continue;
+      }
       e->fn(args...);
       if (destroyed) {
         if (outer) *outer = true;
@@ -82,12 +98,14 @@ class Signal {
   struct Entry {
     ListenerId id;
     Listener fn;
+    bool bound;
+    Weak<const Object> owner;
   };
 
   void CopyFrom(const Signal& other) {
     // Copies keep their ids so a listener can be removed from the copy by the same id.
     for (auto& e : other.entries_)
-      if (e->id) entries_.push_back(std::make_unique<Entry>(Entry{e->id, e->fn}));
+      if (e->id) entries_.push_back(std::make_unique<Entry>(*e));
     if (other.nextId_ > nextId_) nextId_ = other.nextId_;
   }
 

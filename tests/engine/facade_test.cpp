@@ -46,6 +46,20 @@ TEST(SignalTest, ListenerMayDestroyTheSignal) {
   EXPECT_EQ(after, 0);
 }
 
+TEST(SignalTest, OwnedListenerGoesWithItsOwner) {
+  engine::testing::TestEngine t;
+  engine::Signal<> s;
+  GameObject* g = GameObject::Create("listener");
+  auto* owner = g->AddComponent<engine::AudioSource>();
+  int calls = 0;
+  s.AddListener(owner, [&calls] { ++calls; });
+  s.Invoke();
+  engine::DestroyImmediate(g);
+  s.Invoke();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(s.listenerCount(), 0u);
+}
+
 TEST(RandomTest, SeededSequencesRepeatAndStayInRange) {
   engine::testing::TestEngine t;
   auto draw = [] {

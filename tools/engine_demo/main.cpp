@@ -23,7 +23,7 @@ class Keeper : public engine::Singleton<Keeper> {
  protected:
   void OnSingletonAwake() override {
     Say("Keeper is the instance and will outlive scene loads");
-    engine::SceneManager::sceneLoaded().AddListener([this](engine::Scene& s) {
+    engine::SceneManager::sceneLoaded().AddListener(this, [this](engine::Scene& s) {
       ++scenesSeen;
       Say("Keeper saw scene \"" + s.name() + "\" load (" + std::to_string(scenesSeen) + ")");
     });
