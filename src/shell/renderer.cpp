@@ -123,6 +123,7 @@ struct Renderer::Impl {
     SDL_Texture* texture = nullptr;
   };
   std::unordered_map<const engine::Sprite*, SpriteTexture> sprites;
+  std::unordered_set<SDL_Texture*> opaqueTextures;
 
   std::map<std::pair<std::string, int>, TTF_Font*> openFonts;
   std::unordered_set<std::string> missingFonts;
@@ -155,8 +156,12 @@ struct Renderer::Impl {
       for (auto& [k, s] : sprites) SDL_DestroyTexture(s.texture);
       for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
     }
+    if (destroy)
+      for (auto& [k, t] : scaled) SDL_DestroyTexture(t.texture);
     sprites.clear();
     texts.clear();
+    scaled.clear();
+    opaqueTextures.clear();
   }
 
   Quad QuadOf(const engine::RectTransform& rt) const {
@@ -208,6 +213,8 @@ struct Renderer::Impl {
       int flip = (q.c[3].x < q.c[0].x ? SDL_FLIP_HORIZONTAL : 0) |
                  (q.c[1].y > q.c[0].y ? SDL_FLIP_VERTICAL : 0);
       if (!texture) {
+        // An opaque fill needs no blending, which the software renderer does pixel by pixel.
+        SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(sdl, &dst);
         return;
@@ -217,9 +224,24 @@ struct Renderer::Impl {
       SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0};
       src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
       src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
+      int dw = static_cast<int>(std::lround(dst.w)), dh = static_cast<int>(std::lround(dst.h));
+      if (software && (dw != src.w || dh != src.h)) {
+        if (SDL_Texture* scaled = Prescaled(texture, src, dw, dh)) {
+          texture = scaled;
+          src = {0, 0, dw, dh};
+          dst.w = float(dw);
+          dst.h = float(dh);
+        }
+      }
       SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(texture, c.a);
-      SDL_RenderCopyExF(sdl, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      // Opaque pictures drawn opaque skip blending; faded ones blend like the rest.
+      SDL_SetTextureBlendMode(texture, c.a == 255 && opaqueTextures.count(texture)
+                                           ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      // The plain copy is the cheap one; the software renderer's "Ex" path copies through a
+      // temporary surface even when there is nothing to turn.
+      if (flip == 0) SDL_RenderCopyF(sdl, texture, &src, &dst);
+      else SDL_RenderCopyExF(sdl, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
       return;
     }
     // Turned quads are triangles. The software rasteriser's interpolation loses precision on
@@ -227,6 +249,7 @@ struct Renderer::Impl {
     int nu = std::clamp(static_cast<int>(std::hypot(q.c[3].x - q.c[0].x, q.c[3].y - q.c[0].y) / 128) + 1, 1, 16);
     int nv = std::clamp(static_cast<int>(std::hypot(q.c[1].x - q.c[0].x, q.c[1].y - q.c[0].y) / 128) + 1, 1, 16);
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     for (int i = 0; i < nu; ++i) {
       for (int j = 0; j < nv; ++j) {
         float a0 = i / float(nu), a1 = (i + 1) / float(nu), b0 = j / float(nv), b1 = (j + 1) / float(nv);
@@ -243,11 +266,63 @@ struct Renderer::Impl {
     }
   }
 
+  // The software renderer scales and blends in one slow pass on every copy. A picture drawn at
+  // the same size frame after frame is scaled once into a texture of that size instead, so the
+  // steady frame only blends.
+  struct ScaleKey {
+    SDL_Texture* texture;
+    int x, y, w, h, dw, dh;
+    bool operator==(const ScaleKey&) const = default;
+  };
+  struct ScaleKeyHash {
+    size_t operator()(const ScaleKey& k) const {
+      size_t h = std::hash<const void*>()(k.texture);
+      for (int v : {k.x, k.y, k.w, k.h, k.dw, k.dh}) h = h * 1000003u ^ static_cast<size_t>(v);
+      return h;
+    }
+  };
+  struct Scaled {
+    SDL_Texture* texture = nullptr;
+    std::int64_t lastUsed = 0;
+  };
+  std::unordered_map<ScaleKey, Scaled, ScaleKeyHash> scaled;
+  bool software = false;
+
+  SDL_Texture* Prescaled(SDL_Texture* source, const SDL_Rect& src, int dw, int dh) {
+    if (dw <= 0 || dh <= 0 || dw > 4096 || dh > 4096) return nullptr;
+    ScaleKey key{source, src.x, src.y, src.w, src.h, dw, dh};
+    if (auto it = scaled.find(key); it != scaled.end()) {
+      it->second.lastUsed = frame;
+      return it->second.texture;
+    }
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, dw, dh);
+    if (!t) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+    SDL_Rect clip;
+    bool clipped = SDL_RenderIsClipEnabled(sdl);
+    if (clipped) SDL_RenderGetClipRect(sdl, &clip);
+    SDL_SetRenderTarget(sdl, t);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    SDL_RenderClear(sdl);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(sdl, source, &src, nullptr);
+    SDL_SetRenderTarget(sdl, previous);
+    if (clipped) SDL_RenderSetClipRect(sdl, &clip);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    if (opaqueTextures.count(source)) opaqueTextures.insert(t);
+    scaled[key] = {t, frame};
+    return t;
+  }
+
   SDL_Texture* TextureOf(const engine::SpritePtr& sprite) {
     if (!sprite || !sprite->valid()) return nullptr;
     auto it = sprites.find(sprite.get());
     if (it != sprites.end() && !it->second.sprite.expired()) return it->second.texture;
     if (it != sprites.end()) {
+      opaqueTextures.erase(it->second.texture);
       SDL_DestroyTexture(it->second.texture);
       sprites.erase(it);
     }
@@ -258,7 +333,10 @@ struct Renderer::Impl {
       return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, sprite->pixels.data(), sprite->width * 4);
+    bool opaque = true;
+    for (size_t i = 3; i < sprite->pixels.size() && opaque; i += 4) opaque = sprite->pixels[i] == 255;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (opaque) opaqueTextures.insert(t);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     sprites[sprite.get()] = {sprite, t};
     ++stats->texturesUploaded;
@@ -586,6 +664,8 @@ void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
     // The textures went with their renderer; only the bookkeeping is left to drop.
     if (m.sdl) m.DropTextures(false);
     m.sdl = sdl;
+    SDL_RendererInfo info{};
+    m.software = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   }
   stats_ = RenderStats{};
   dropdowns_.clear();
@@ -615,8 +695,23 @@ void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
       ++it;
     }
   }
+  // Scaled copies of a freed sprite, or of a size no longer drawn, go too (their source may be
+  // freed below, so they are checked first).
+  std::unordered_set<SDL_Texture*> live;
+  for (const auto& [key, entry] : m.sprites)
+    if (!entry.sprite.expired()) live.insert(entry.texture);
+  for (auto it = m.scaled.begin(); it != m.scaled.end();) {
+    if (m.frame - it->second.lastUsed > 300 || !live.count(it->first.texture)) {
+      m.opaqueTextures.erase(it->second.texture);
+      SDL_DestroyTexture(it->second.texture);
+      it = m.scaled.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = m.sprites.begin(); it != m.sprites.end();) {
     if (it->second.sprite.expired()) {
+      m.opaqueTextures.erase(it->second.texture);
       SDL_DestroyTexture(it->second.texture);
       it = m.sprites.erase(it);
     } else {
