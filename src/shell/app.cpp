@@ -103,6 +103,8 @@ bool App::Setup() {
     exitCode_ = 2;
     return false;
   }
+  // The driver exists from the start so that its log holds every line of the run.
+  if (!options_.drive.empty() || options_.drivePort >= 0) driver_ = std::make_unique<driver::Driver>(*this);
   renderer_ = std::make_unique<Renderer>(FindInterfaceFonts());
   engine_ = std::make_unique<engine::Engine>();
   gApp = this;
@@ -133,8 +135,7 @@ bool App::Setup() {
   }
   engine::SceneManager::LoadScene(first);
 
-  if (!options_.drive.empty() || options_.drivePort >= 0) {
-    driver_ = std::make_unique<driver::Driver>(*this);
+  if (driver_) {
     driver_->SetShotFolder(options_.shotDir);
     if (options_.drive == "-") {
       driver_->AddChannel(driver::OpenStdin());
