@@ -24,6 +24,19 @@ char32_t Hex(std::string_view digits) {
   return static_cast<char32_t>(value);
 }
 
+// Every escape starts with a backslash, and backslashes are rare: the engine is only asked
+// where one stands.
+class AtBackslash : public platform::RegexCandidates {
+ public:
+  bool NextWindow(std::string_view text, std::size_t from, std::size_t* first,
+                  std::size_t* last) const override {
+    std::size_t at = text.find('\\', from);
+    if (at == std::string_view::npos) return false;
+    *first = *last = at;
+    return true;
+  }
+};
+
 void AppendEscaped(const platform::RegexMatch& m, std::string& out) {
   if (auto single = m.Group(3)) {
     AppendUtf8(out, Hex(*single));  // a lone surrogate comes out as U+FFFD
@@ -43,7 +56,8 @@ std::string NumbersToUni::ConvertUnicodeToText(std::string_view text) {
 std::string detail::ConvertUnicodeToTextValidated(std::string_view text) {
   // Most texts hold no backslash at all; then there is nothing to expand.
   if (text.find('\\') == std::string_view::npos) return std::string(text);
-  return EscapePattern().ReplaceAll(text, AppendEscaped, true);
+  static const AtBackslash candidates;
+  return EscapePattern().ReplaceAll(text, AppendEscaped, true, &candidates);
 }
 
 }  // namespace burmese

@@ -116,8 +116,11 @@ class Analyzer {
         leadingLiteral_ = true;
       }
       // With no bound on what comes before it, an anchor still ends the window.
+      // The window search looks for the anchor's final byte; 0x80..0x82 are the second
+      // bytes of every Myanmar character and would be found everywhere.
       if (top && !leadingLiteral_ && item.single && item.single->Count() == 1 &&
-          item.maxLength == 1 && (!anchor_ || info.maxLength < anchor_->maxPrefix)) {
+          (item.single->Only() & 0x3F) > 2 && item.maxLength == 1 &&
+          (!anchor_ || info.maxLength < anchor_->maxPrefix)) {
         anchor_ = Anchor{item.single->Only(), info.maxLength, prefixChars};
       }
       if (prefixChars && item.consumes) {

@@ -128,6 +128,16 @@ Regex::Regex(std::string_view pattern, Jit jit) : pattern_(pattern) {
   }
   if (!pattern_.empty() && pattern_.find_first_of("\\^$.[]|()?*+{}") == std::string::npos) {
     literal_ = pattern_;
+    // Search for a byte that is rare in text: lead and second bytes of the scripts in use
+    // (E1 80..82 for all of Myanmar) are everywhere, final bytes vary.
+    literalKey_ = literal_.size() - 1;
+    for (std::size_t k = literal_.size(); k-- > 0;) {
+      auto b = static_cast<unsigned char>(literal_[k]);
+      if (b >= 0x83 && b <= 0xBF) {
+        literalKey_ = k;
+        break;
+      }
+    }
   }
   uint32_t count = 0;
   pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &count);
@@ -148,6 +158,7 @@ Regex::Regex(Regex&& other) noexcept
     : pattern_(std::move(other.pattern_)),
       code_(std::exchange(other.code_, nullptr)),
       literal_(std::move(other.literal_)),
+      literalKey_(other.literalKey_),
       captureCount_(other.captureCount_),
       jit_(other.jit_) {}
 
@@ -157,6 +168,7 @@ Regex& Regex::operator=(Regex&& other) noexcept {
     pattern_ = std::move(other.pattern_);
     code_ = std::exchange(other.code_, nullptr);
     literal_ = std::move(other.literal_);
+    literalKey_ = other.literalKey_;
     captureCount_ = other.captureCount_;
     jit_ = other.jit_;
   }
@@ -220,21 +232,21 @@ bool Regex::Replace(std::string_view text, std::string& out, bool utf8Checked,
     // A pattern of plain characters matches exactly where its text occurs; a byte search
     // finds that without entering the engine once per match.
     const char* data = text.data();
-    const char final = literal_.back();
     const std::size_t size = literal_.size();
-    for (std::size_t at = size - 1; at < length;) {
-      const void* hit = std::memchr(data + at, final, length - at);
+    const char key = literal_[literalKey_];
+    for (std::size_t at = copied + literalKey_; at < length;) {
+      const void* hit = std::memchr(data + at, key, length - at);
       if (hit == nullptr) break;
-      std::size_t end = static_cast<std::size_t>(static_cast<const char*>(hit) - data) + 1;
-      std::size_t begin = end - size;
-      bool same = begin >= copied;
-      for (std::size_t k = 0; same && k + 1 < size; ++k) same = data[begin + k] == literal_[k];
+      std::size_t begin =
+          static_cast<std::size_t>(static_cast<const char*>(hit) - data) - literalKey_;
+      bool same = begin + size <= length;
+      for (std::size_t k = 0; same && k < size; ++k) same = data[begin + k] == literal_[k];
       if (same) {
-        const PCRE2_SIZE offsets[2] = {begin, end};
+        const PCRE2_SIZE offsets[2] = {begin, begin + size};
         take(offsets, 1);
-        at = end + size - 1;
+        at = copied + literalKey_;
       } else {
-        at = end;
+        at = begin + literalKey_ + 1;
       }
     }
   } else if (candidates != nullptr) {
@@ -307,10 +319,10 @@ std::string Regex::ReplaceAll(std::string_view text, std::string_view replacemen
   return ReplaceAll(text, RegexTemplate(replacement));
 }
 
-std::string Regex::ReplaceAll(std::string_view text, const Replacer& replacer,
-                              bool utf8Checked) const {
+std::string Regex::ReplaceAll(std::string_view text, const Replacer& replacer, bool utf8Checked,
+                              const RegexCandidates* candidates) const {
   std::string out;
-  if (!Replace(text, out, utf8Checked, nullptr, replacer)) out.assign(text);
+  if (!Replace(text, out, utf8Checked, candidates, replacer)) out.assign(text);
   return out;
 }
 

@@ -95,8 +95,8 @@ class Regex {
   std::string ReplaceAll(std::string_view text, std::string_view replacement) const;
   // The same, with the replacement of each match written by a callback.
   using Replacer = std::function<void(const RegexMatch& match, std::string& out)>;
-  std::string ReplaceAll(std::string_view text, const Replacer& replacer,
-                         bool utf8Checked = false) const;
+  std::string ReplaceAll(std::string_view text, const Replacer& replacer, bool utf8Checked = false,
+                         const RegexCandidates* candidates = nullptr) const;
 
   // Replaces into out and returns true, or returns false (out untouched) when nothing
   // matched; callers chaining many patterns over one text skip a copy that way.
@@ -112,7 +112,8 @@ class Regex {
 
   std::string pattern_;
   pcre2_real_code_8* code_ = nullptr;
-  std::string literal_;  // the pattern, when it is nothing but plain characters
+  std::string literal_;         // the pattern, when it is nothing but plain characters
+  std::size_t literalKey_ = 0;  // which of its bytes the search looks for
   int captureCount_ = 0;
   bool jit_ = false;
 };
