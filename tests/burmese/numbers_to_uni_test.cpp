@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "burmese/validated.h"
+
 namespace burmese {
 namespace {
 
@@ -36,6 +38,8 @@ const Case kCases[] = {
 TEST(NumbersToUniTest, ConvertUnicodeToText) {
   for (const Case& c : kCases) {
     EXPECT_EQ(NumbersToUni::ConvertUnicodeToText(c.input), c.expected) << c.what;
+    // The display path, which has validated its text, searches only at backslashes.
+    EXPECT_EQ(detail::ConvertUnicodeToTextValidated(c.input), c.expected) << c.what;
   }
 }
 
