@@ -25,6 +25,10 @@ struct TestHttpRequest {
 };
 
 struct TestHttpResponse {
+  TestHttpResponse(int status = 200, std::string body = {},
+                   std::vector<std::pair<std::string, std::string>> headers = {},
+                   std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+      : status(status), body(std::move(body)), headers(std::move(headers)), delay(delay) {}
   int status = 200;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
