@@ -51,6 +51,28 @@ TEST(LifecycleTest, FrameRunsPhasesInOrder) {
   engine::RemoveFramePoller(&poller);
 }
 
+TEST(LifecycleTest, PollersMayRemoveThemselvesAndOthersDuringAPoll) {
+  struct Remover : engine::FramePoller {
+    Journal* journal;
+    engine::FramePoller* other = nullptr;
+    void PollFrame() override {
+      journal->push_back("remover");
+      engine::RemoveFramePoller(other);
+      engine::RemoveFramePoller(this);
+    }
+  };
+  Journal j;
+  engine::testing::TestEngine t;
+  Remover remover;
+  remover.journal = &j;
+  Poller later(&j);
+  remover.other = &later;
+  engine::AddFramePoller(&remover);
+  engine::AddFramePoller(&later);
+  t.Frames(2);
+  EXPECT_EQ(j, (Journal{"remover"}));
+}
+
 TEST(LifecycleTest, ActivationAndDestroyCallbacks) {
   struct Case {
     const char* name;
