@@ -99,7 +99,7 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<GameObject>>& Siblings() const;
   Component* Attach(std::unique_ptr<Component> component);
   template <class T>
-  void Collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+  void Collect(std::vector<T*>& out, bool includeInactive) const;
 
   Engine* engine_;
   GameObject* parent_ = nullptr;
@@ -165,35 +165,30 @@ std::vector<T*> GameObject::GetComponents() const {
 }
 
 template <class T>
-void GameObject::Collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+void GameObject::Collect(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   if constexpr (std::is_base_of_v<Transform, T>) {
     if (auto* t = dynamic_cast<T*>(transform_.get())) out.push_back(t);
   } else {
-    for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) {
-        out.push_back(t);
-        if (firstOnly) return;
-      }
-    }
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   }
-  for (auto& child : children_) {
-    if (firstOnly && !out.empty()) return;
-    child->Collect(out, includeInactive, firstOnly);
-  }
+  for (auto& child : children_) child->Collect(out, includeInactive);
 }
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-  std::vector<T*> out;
-  Collect(out, includeInactive, true);
-  return out.empty() ? nullptr : out.front();
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (auto& child : children_)
+    if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  Collect(out, includeInactive, false);
+  Collect(out, includeInactive);
   return out;
 }
 

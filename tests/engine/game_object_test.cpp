@@ -35,6 +35,9 @@ TEST(GameObjectTest, LookupsByPathTagAndType) {
   EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 1u);
   EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 2u);
   EXPECT_EQ(engine::FindObjectsOfType<Marker>(true).size(), 2u);
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(), panel->GetComponent<Marker>());
+  EXPECT_EQ(hidden->GetComponentInChildren<Marker>(), nullptr);
+  EXPECT_EQ(hidden->GetComponentInChildren<Marker>(true), deep->GetComponent<Marker>());
   EXPECT_EQ(deep->GetComponentInParent<Marker>(), deep->GetComponent<Marker>());
   EXPECT_EQ(hidden->GetComponentInParent<Marker>(), panel->GetComponent<Marker>());
 }
