@@ -10,6 +10,7 @@
 #include "engine/time.h"
 #include "lobby/login_page_records.h"
 #include "lobby/login_page_rules.h"
+#include "lobby/popup_animation.h"
 #include "platform/secure/secure_store.h"
 #include "platform/settings/settings_store.h"
 #include "session/rest_call.h"
@@ -45,10 +46,6 @@ void SetCaption(const engine::Weak<engine::Text>& text, std::string_view caption
 std::string TextOf(const engine::Weak<engine::InputField>& field) {
   auto* f = field.get();
   return f ? f->text() : std::string();
-}
-
-void SetScale(const LoginPage::Object& object, float scale) {
-  if (auto* o = object.get()) o->transform().localScale = {scale, scale, 1};
 }
 
 }  // namespace
@@ -94,7 +91,7 @@ void LoginPage::Update() {
 // ---- pop-ups ----
 
 void LoginPage::OpenPopUp(const Object& content, const Object& backdrop) {
-  SetScale(content, 0);
+  SetPopUpScale(content, 0);
   engine::GameObject* key = content.get();
   for (auto it = popUpAnimations_.begin(); it != popUpAnimations_.end();) {
     if (it->first == key || !IsRoutineRunning(it->second)) {
@@ -109,14 +106,7 @@ void LoginPage::OpenPopUp(const Object& content, const Object& backdrop) {
 }
 
 engine::Routine LoginPage::AnimatePopUp(Object content, Object backdrop) {
-  SetActive(backdrop, true);
-  float elapsed = 0;
-  while (elapsed < animationDuration) {
-    SetScale(content, PopUpScale(elapsed, animationDuration));
-    co_await engine::NextFrame();
-    elapsed += engine::Time::deltaTime();
-  }
-  SetScale(content, 1);
+  return OpenPopUpAnimation(std::move(content), std::move(backdrop), animationDuration);
 }
 
 void LoginPage::AccountLoginPopup() { OpenPopUp(LoginObject, LoginPanel); }
