@@ -86,6 +86,17 @@ AdminResult Admin::PushNotification(std::int64_t userId, const std::string& titl
   return {200, {}, {{"id", stored.id}, {"delivered", delivered}}};
 }
 
+AdminResult Admin::ChatHistory(std::int64_t userId) {
+  if (!context_.store->GetUser(userId)) return Failure(404, "unknown user");
+  records::Json messages = records::Json::array();
+  for (const auto& m : context_.store->ChatMessages(userId)) {
+    records::Json entry = records::ChatMessage(m);
+    entry["sender"] = m.sender;
+    messages.push_back(std::move(entry));
+  }
+  return {200, {}, std::move(messages)};
+}
+
 AdminResult Admin::QueueSpins(std::int64_t userId, std::vector<requests::SpinScript> scripts) {
   if (!context_.store->GetUser(userId)) return Failure(404, "unknown user");
   std::size_t count = scripts.size();
@@ -121,6 +132,7 @@ AdminResult Admin::Handle(std::string_view action, const nlohmann::json& body) {
     if (!content || !type) return Failure(400, "content and notificationType must be strings");
     return PushNotification(*userId, requests::StringMember(body, "title").value_or(""), *content, *type);
   }
+  if (action == "chat-history") return ChatHistory(*userId);
   if (action == "script") {
     auto spins = body.find("spins");
     if (spins == body.end() || !spins->is_array() || spins->size() > 1000) {

@@ -34,10 +34,12 @@ class Admin {
                             const std::string& type = "TEXT");
   AdminResult PushNotification(std::int64_t userId, const std::string& title,
                                const std::string& content, const std::string& notificationType);
+  // The stored support chat of a user, oldest first.
+  AdminResult ChatHistory(std::int64_t userId);
   AdminResult QueueSpins(std::int64_t userId, std::vector<requests::SpinScript> scripts);
 
   // One named action with a JSON body: "deposit", "set-balance", "users", "chat", "notify",
-  // "script". The admin path and the command line both come through here.
+  // "chat-history", "script". The admin path and the command line both come through here.
   AdminResult Handle(std::string_view action, const nlohmann::json& body);
 
  private:
