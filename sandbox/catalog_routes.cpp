@@ -43,7 +43,8 @@ std::string Decode(std::string_view text) {
     char c = text[i];
     if (c == '+') {
       out += ' ';
-    } else if (c == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+    } else if (c == '%' && i + 2 < text.size() &&
+               std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
                std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
       out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
       i += 2;
@@ -56,7 +57,8 @@ std::string Decode(std::string_view text) {
 
 int IntParameter(std::string_view target, std::string_view name, int fallback, int low, int high) {
   std::string text = QueryParameter(target, name);
-  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) {
+  if (text.empty() || text.size() > 6 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
     return fallback;
   }
   int value = std::stoi(text);
@@ -135,7 +137,8 @@ std::optional<HttpResponse> HandleCatalogRest(Context&, const HttpRequest& req,
   }
   Json content = Json::array();
   const std::size_t first = static_cast<std::size_t>(page) * static_cast<std::size_t>(size);
-  for (std::size_t i = first; i < matching.size() && i < first + static_cast<std::size_t>(size); ++i) {
+  for (std::size_t i = first; i < matching.size() && i < first + static_cast<std::size_t>(size);
+       ++i) {
     content.push_back(matching[i]);
   }
   Json data;
@@ -143,7 +146,8 @@ std::optional<HttpResponse> HandleCatalogRest(Context&, const HttpRequest& req,
   data["page"] = page;
   data["size"] = size;
   data["totalElements"] = matching.size();
-  return LobbyJsonResponse(req.version(), http::status::ok, records::Envelope(std::move(data), "OK"));
+  return LobbyJsonResponse(req.version(), http::status::ok,
+                           records::Envelope(std::move(data), "OK"));
 }
 
 }  // namespace sandbox

@@ -146,8 +146,11 @@ std::optional<AdminResult> HandleVipAdmin(Context& context, std::string_view act
     if (!granted) return AdminFailure(409, "a " + *type + " bonus is already open for this user");
     LogInfo("A " + *type + " bonus of " + std::to_string(*amount) + " opened for user " +
             std::to_string(userId));
-    return AdminResult{200, {}, {{"id", granted->id}, {"bonusType", granted->bonusType},
-                                 {"bonusAmount", granted->bonusAmount}}};
+    return AdminResult{200,
+                       {},
+                       {{"id", granted->id},
+                        {"bonusType", granted->bonusType},
+                        {"bonusAmount", granted->bonusAmount}}};
   }
   if (action == "vip") {
     auto points = NumberMember(body, "points");

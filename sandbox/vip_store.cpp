@@ -193,8 +193,8 @@ std::optional<BonusRow> VipStore::Grant(std::int64_t userId, const std::string& 
     insert.Bind(5, bonusAmount).Bind(6, IsoNow());
     insert.Step();
     if (sqlite3_changes(db) != 1) return std::nullopt;
-    BonusRow row{sqlite3_last_insert_rowid(db), userId, bonusType, lossAmount, bonusPercentage,
-                 bonusAmount};
+    BonusRow row{
+        sqlite3_last_insert_rowid(db), userId, bonusType, lossAmount, bonusPercentage, bonusAmount};
     tx.Commit();
     return row;
   });

@@ -216,7 +216,8 @@ engine::Routine Login::GenerateUser() {
   session::RestReactions on;
   on.onSuccess = [this](const std::string& text) {
     GeneratedUserRes res = platform::FromJson<GeneratedUserRes>(text);
-    if (!res.data || res.data->token.empty()) throw std::runtime_error("the answer carries no token");
+    if (!res.data || res.data->token.empty())
+      throw std::runtime_error("the answer carries no token");
     if (!services.secure || !services.secure->Set(keys::LongLiveTokens, res.data->token)) {
       throw std::runtime_error("the token could not be stored");
     }
@@ -325,7 +326,8 @@ engine::Routine Login::PollUserData() {
   int calls = 0;
   while (amountShouldCalled && calls < kPollingCalls) {
     ++calls;
-    engine::Log::Info("UserData call " + std::to_string(calls) + "/" + std::to_string(kPollingCalls));
+    engine::Log::Info("UserData call " + std::to_string(calls) + "/" +
+                      std::to_string(kPollingCalls));
     co_await UserData();
     if (calls < kPollingCalls) co_await engine::WaitForSeconds(kPollingInterval);
   }

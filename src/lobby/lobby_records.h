@@ -150,10 +150,9 @@ struct GetSlotContent {
   std::string gameProvider;
 };
 CASINO_JSON_RECORD(GetSlotContent, id, gameCode, gameName, gameType, ownGameType, url, imageUrl,
-                   productId, productCode, supportCurrency, status, isWebView,
-                   jackpotLogoImageUrl, jackpotBarBigImageUrl, jackpotBarSmallImageUrl,
-                   jackpotBarBigTextAmount, jackpotBarSmallTextAmount, amountIncreaseTimer,
-                   roomChance, sort, gameProvider)
+                   productId, productCode, supportCurrency, status, isWebView, jackpotLogoImageUrl,
+                   jackpotBarBigImageUrl, jackpotBarSmallImageUrl, jackpotBarBigTextAmount,
+                   jackpotBarSmallTextAmount, amountIncreaseTimer, roomChance, sort, gameProvider)
 
 struct GetSlotGameData {
   std::vector<GetSlotContent> content;

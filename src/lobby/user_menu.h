@@ -81,6 +81,8 @@ class UserMenu : public engine::Singleton<UserMenu> {
   // Every pair by its pop-up's content name and backdrop name, with its open and close
   // operations, for scene builders that wire one button per operation.
   struct Pair {
+    const char* contentName;
+    const char* backdropName;
     const char* open;
     const char* close;
     Object UserMenu::*content;

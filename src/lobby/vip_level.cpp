@@ -122,8 +122,12 @@ engine::Routine Login::Checkbonus() {
   co_await session::SendRest(*services.http, std::move(call), std::move(on));
 }
 
-void Login::ClaimBonus() { StartRoutine(Claim(false)); }
-void Login::ClaimWeeklyBonus() { StartRoutine(Claim(true)); }
+void Login::ClaimBonus() {
+  StartRoutine(Claim(false));
+}
+void Login::ClaimWeeklyBonus() {
+  StartRoutine(Claim(true));
+}
 
 engine::Routine Login::Claim(bool weekly) {
   if (!services.http) {
@@ -154,7 +158,9 @@ engine::Routine Login::Claim(bool weekly) {
   SetActive(weekly ? WeeklyBoxMoveAnimation : BoxMoveAnimation, false);
   SetActive(weekly ? WeeklyBoxNormal : BoxNormal, true);
   if (UserMenu* menu = Menu()) {
-    co_await (weekly ? menu->WeeklyPiggyBankPopup() : menu->PiggyBankPopup());
+    // A named routine: g++ 12 mishandles a conditional temporary in a co_await.
+    engine::Routine opening = weekly ? menu->WeeklyPiggyBankPopup() : menu->PiggyBankPopup();
+    co_await opening;
   }
   co_await AnimateBonusAmount(static_cast<float>(claimed->bonusAmount), 3.0f,
                               weekly ? WeeklyPiggyBankText : PiggyBankText);

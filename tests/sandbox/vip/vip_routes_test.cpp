@@ -39,7 +39,8 @@ class LobbyEndpoints : public ::testing::Test {
     return Http(port, "POST", "/admin/" + action, body.dump(), headers);
   }
   std::int64_t Grant(const std::string& userId, const char* type, int amount) {
-    HttpResult r = AdminCall("bonus", {{"userId", userId}, {"bonusType", type}, {"amount", amount}});
+    HttpResult r =
+        AdminCall("bonus", {{"userId", userId}, {"bonusType", type}, {"amount", amount}});
     EXPECT_EQ(r.status, 200) << r.body;
     return r.Json()["data"]["id"].get<std::int64_t>();
   }
@@ -97,10 +98,12 @@ TEST_F(LobbyEndpoints, ABonusIsListedUntilClaimedAndCreditsOnce) {
   EXPECT_EQ(open["data"][0]["id"], weekly);
 
   // One open bonus a type: a second weekly waits for the first to be claimed.
-  EXPECT_EQ(AdminCall("bonus", {{"userId", player.userId}, {"bonusType", "WEEKLY"}, {"amount", 5}}).status,
+  EXPECT_EQ(AdminCall("bonus", {{"userId", player.userId}, {"bonusType", "WEEKLY"}, {"amount", 5}})
+                .status,
             409);
-  EXPECT_EQ(AdminCall("bonus", {{"userId", player.userId}, {"bonusType", "DAILY"}, {"amount", 5}}).status,
-            200);
+  EXPECT_EQ(
+      AdminCall("bonus", {{"userId", player.userId}, {"bonusType", "DAILY"}, {"amount", 5}}).status,
+      200);
 }
 
 TEST_F(LobbyEndpoints, ClaimsRacingForOneBonusCreditItOnce) {
@@ -108,7 +111,8 @@ TEST_F(LobbyEndpoints, ClaimsRacingForOneBonusCreditItOnce) {
   const double before = Balance(player.token);
   std::vector<std::future<int>> claims;
   for (int i = 0; i < 6; ++i) {
-    claims.push_back(std::async(std::launch::async, [&] { return Claim(id, player.token).status; }));
+    claims.push_back(
+        std::async(std::launch::async, [&] { return Claim(id, player.token).status; }));
   }
   int credited = 0;
   for (auto& c : claims) credited += c.get() == 200;
@@ -123,9 +127,12 @@ TEST_F(LobbyEndpoints, RefusalsOfTheBonusAndAdminCalls) {
   EXPECT_EQ(Claim(mine + 100, player.token).status, 404);
   EXPECT_EQ(Claim(mine, "").status, 401);
   EXPECT_EQ(Http(port, "GET", "/api/v1/user/vip/bonus/" + std::to_string(mine) + "/claim", "",
-                 PlayerHeaders(player.token)).status, 405);
-  EXPECT_EQ(Http(port, "POST", "/api/v1/user/vip/bonus/1x/claim", "", PlayerHeaders(player.token)).status,
-            404);
+                 PlayerHeaders(player.token))
+                .status,
+            405);
+  EXPECT_EQ(
+      Http(port, "POST", "/api/v1/user/vip/bonus/1x/claim", "", PlayerHeaders(player.token)).status,
+      404);
   EXPECT_EQ(Http(port, "GET", "/api/v1/user/vip", "", {}).status, 400);  // no agent code
   EXPECT_EQ(Get("/api/v1/user/vip", "not-a-token").status, 401);
   EXPECT_EQ(Balance(other.token), Balance(player.token));  // nothing credited anywhere
@@ -135,11 +142,17 @@ TEST_F(LobbyEndpoints, RefusalsOfTheBonusAndAdminCalls) {
                            json{{"userId", player.userId}, {"bonusType", "DAILY"}}}) {
     EXPECT_EQ(AdminCall("bonus", body).status, 400) << body;
   }
-  EXPECT_EQ(AdminCall("bonus", {{"userId", 999999}, {"bonusType", "DAILY"}, {"amount", 5}}).status, 404);
+  EXPECT_EQ(AdminCall("bonus", {{"userId", 999999}, {"bonusType", "DAILY"}, {"amount", 5}}).status,
+            404);
   Headers noKey = {{"Content-Type", "application/json"}};
-  EXPECT_EQ(Http(port, "POST", "/admin/bonus", json{{"userId", player.userId}}.dump(), noKey).status, 401);
+  EXPECT_EQ(
+      Http(port, "POST", "/admin/bonus", json{{"userId", player.userId}}.dump(), noKey).status,
+      401);
   // The in-process admin takes the same action.
-  EXPECT_TRUE(server.admin().Handle("bonus", {{"userId", other.userId}, {"bonusType", "WEEKLY"}, {"amount", 9}}).ok());
+  EXPECT_TRUE(
+      server.admin()
+          .Handle("bonus", {{"userId", other.userId}, {"bonusType", "WEEKLY"}, {"amount", 9}})
+          .ok());
 }
 
 TEST_F(LobbyEndpoints, GameListsBySeededType) {
@@ -148,8 +161,9 @@ TEST_F(LobbyEndpoints, GameListsBySeededType) {
     std::size_t count;
   } cases[] = {{"HOT_SLOT", 6}, {"HOT_FISHING", 3}, {"NO_SUCH_TYPE", 0}};
   for (const Case& c : cases) {
-    HttpResult r = Get(std::string("/api/v1/user/operators/games?size=150&page=0&gameTypeId=&gameType=") + c.type,
-                       player.token);
+    HttpResult r = Get(
+        std::string("/api/v1/user/operators/games?size=150&page=0&gameTypeId=&gameType=") + c.type,
+        player.token);
     ASSERT_EQ(r.status, 200);
     json data = r.Json()["data"];
     ASSERT_EQ(data["content"].size(), c.count) << c.type;
@@ -157,17 +171,20 @@ TEST_F(LobbyEndpoints, GameListsBySeededType) {
     for (const json& game : data["content"]) {
       EXPECT_EQ(game["gameType"], c.type);
       EXPECT_FALSE(game["gameCode"].get<std::string>().empty());
-      EXPECT_TRUE(game["imageUrl"].get<std::string>().starts_with("http://127.0.0.1/images/games/"));
+      EXPECT_TRUE(
+          game["imageUrl"].get<std::string>().starts_with("http://127.0.0.1/images/games/"));
     }
   }
   json slots = Get("/api/v1/user/operators/games?size=150&page=0&gameTypeId=&gameType=HOT_SLOT",
-                   player.token).Json()["data"]["content"];
+                   player.token)
+                   .Json()["data"]["content"];
   EXPECT_NE(slots[0]["jackpotBarBigImageUrl"], "");
   EXPECT_TRUE(slots[0]["jackpotBarBigTextAmount"].is_number());
   EXPECT_EQ(slots[1]["jackpotBarBigImageUrl"], "");
   EXPECT_TRUE(slots[1]["roomChance"].is_null());
   EXPECT_EQ(Get("/api/v1/user/operators/games?size=2&page=1&gameType=HOT_SLOT", player.token)
-                .Json()["data"]["content"][0]["gameCode"], slots[2]["gameCode"]);
+                .Json()["data"]["content"][0]["gameCode"],
+            slots[2]["gameCode"]);
   EXPECT_EQ(Get("/api/v1/user/operators/games?gameType=HOT_SLOT", "").status, 401);
 }
 
