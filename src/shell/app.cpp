@@ -26,6 +26,7 @@ App::App(Options options) : options_(std::move(options)) {}
 App::~App() {
   if (engine_) engine::RemoveFramePoller(this);
   driver_.reset();
+  wiring_.reset();
   engine_.reset();
   if (stopOperator_) stopOperator_();
   renderer_.reset();
@@ -61,8 +62,8 @@ void App::PollFrame() {
   if (driver_) driver_->Step();
 }
 
-void App::DrawFrame() {
-  // Portrait scenes get a portrait frame.
+void App::FollowOrientation() {
+  // Portrait scenes get a portrait frame; input maps onto whichever frame is current.
   auto o = engine::Screen::orientation();
   bool portrait = o == engine::ScreenOrientation::Portrait || o == engine::ScreenOrientation::PortraitUpsideDown;
   int w = portrait ? 1080 : 1920, h = portrait ? 1920 : 1080;
@@ -70,6 +71,9 @@ void App::DrawFrame() {
     host_->SetDesignSize(w, h);
     engine::Screen::SetSize(host_->designWidth(), host_->designHeight());
   }
+}
+
+void App::DrawFrame() {
   host_->BeginFrame();
   renderer_->Draw(host_->renderer(), host_->designWidth(), host_->designHeight(), Roots(),
                   engine::Time::timeAsDouble());
@@ -125,7 +129,7 @@ bool App::Setup() {
     return false;
   }
 
-  RegisterScenes();
+  wiring_ = std::make_shared<ClientWiring>([] { return BackKeyDown(); });
   std::string first = options_.scene;
   if (first.empty()) first = engine::SceneManager::IsRegistered("Login") ? "Login" : kSplashScene;
   if (!engine::SceneManager::IsRegistered(first)) {
@@ -179,6 +183,7 @@ int App::Run() {
     // Headless time is virtual: a fixed step however long the frame took.
     float dt = options_.headless ? options_.dt : std::min(wallDt, 0.1f);
     engine_->Tick(dt);
+    FollowOrientation();
     if (input_.quitRequested() || engine::Application::quitRequested()) quit_ = true;
     if (quit_) break;
     if (!options_.headless) {

@@ -42,12 +42,14 @@ class App : public driver::DriverHost, public engine::FramePoller {
   void PollFrame() override;
   bool Setup();
   void DrawFrame();
+  void FollowOrientation();
   std::vector<engine::GameObject*> Roots() const;
 
   Options options_;
   std::unique_ptr<Host> host_;          // first in, last out: textures die with it
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<engine::Engine> engine_;
+  std::shared_ptr<void> wiring_;        // services and scenes; goes before the engine
   InputRouter input_;
   std::unique_ptr<driver::Driver> driver_;
   std::vector<InputEvent> queued_;

@@ -5,7 +5,15 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "platform/http/http.h"
+#include "platform/secure/desktop_secure_store.h"
+#include "platform/settings/file_settings_store.h"
+#include "platform/websocket/websocket.h"
 #include "sandbox/server.h"
+#include "scenes/buffalo/buffalo_room_scene.h"
+#include "scenes/buffalo/buffalo_scene.h"
+#include "scenes/lobby/lobby_scene.h"
+#include "scenes/login/login_scene.h"
 #include "session/global_value_manager.h"
 #include "shell/splash_scene.h"
 
@@ -40,6 +48,29 @@ bool ConfigureOperator(const std::optional<session::ServiceConfig>& configured,
   return true;
 }
 
-void RegisterScenes() { RegisterSplashScene(); }
+struct ClientWiring::Impl {
+  std::unique_ptr<platform::FileSettingsStore> settings;
+  std::unique_ptr<platform::SecureStore> secure;
+  std::unique_ptr<platform::HttpClient> http;
+};
+
+ClientWiring::ClientWiring(std::function<bool()> backKeyDown) : impl_(std::make_unique<Impl>()) {
+  std::filesystem::path data(engine::Application::persistentDataPath());
+  std::error_code ec;
+  std::filesystem::create_directories(data, ec);
+  if (ec) engine::Log::Error("cannot create the data folder " + data.string() + ": " + ec.message());
+  impl_->settings = std::make_unique<platform::FileSettingsStore>(data / platform::kSettingsFileName);
+  impl_->secure = platform::OpenDesktopSecureStore(data);
+  impl_->http = platform::CreateHttpClient();
+
+  session::Services services{impl_->settings.get(), impl_->secure.get(), impl_->http.get()};
+  RegisterSplashScene();
+  scenes::RegisterLoginScene({services, false, backKeyDown});
+  scenes::RegisterLobbyScene({services});
+  scenes::RegisterBuffaloRoomScene({impl_->settings.get(), impl_->http.get()});
+  scenes::RegisterBuffaloScene({impl_->settings.get(), platform::DefaultWebSocketFactory(), ""});
+}
+
+ClientWiring::~ClientWiring() = default;
 
 }  // namespace shell

@@ -1,7 +1,8 @@
 #pragma once
 // What the `casino` program plugs into the shell: the operator (a configured one, or the local
-// sandbox started in this process) and the scenes.
+// sandbox started in this process), the platform services, and the scenes.
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "session/service_config.h"
@@ -15,6 +16,18 @@ namespace shell {
 bool ConfigureOperator(const std::optional<session::ServiceConfig>& configured,
                        const Options& options, std::function<void()>* stop);
 
-void RegisterScenes();
+// The process's platform services (settings store, secure store, HTTP client) and the scenes
+// registered over them. Needs the live engine; must go before it does.
+class ClientWiring {
+ public:
+  explicit ClientWiring(std::function<bool()> backKeyDown);
+  ~ClientWiring();
+  ClientWiring(const ClientWiring&) = delete;
+  ClientWiring& operator=(const ClientWiring&) = delete;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace shell

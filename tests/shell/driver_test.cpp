@@ -14,6 +14,9 @@
 #include "engine/routine.h"
 #include "engine/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -52,6 +55,14 @@ class Delayed : public engine::Behaviour {
   }
 };
 
+// Counts the frames in which the platform back key was down, as screens check it.
+class BackWatcher : public engine::Behaviour {
+ public:
+  const InputRouter* input = nullptr;
+  int backs = 0;
+  void Update() override { backs += input->backPressed(); }
+};
+
 // The engine, a headless frame, input and the driver wired as in the client, with the driver
 // stepping at the start of each frame.
 class DriverTest : public ::testing::Test,
@@ -86,12 +97,36 @@ class DriverTest : public ::testing::Test,
     GameObject* list = Element("List", canvas, {0, -200}, {600, 200});
     Label("Item", list, {0, 50}, "first");
     Label("Item", list, {0, -50}, "second");
+    GameObject* secret = Element("Secret", canvas, {-600, 0}, {300, 80});
+    secret->AddComponent<engine::Image>();
+    auto* password = secret->AddComponent<engine::InputField>();
+    password->contentType = engine::ContentType::Password;
+    password->onSubmit.AddListener([this](const std::string& v) { submitted = v; });
+    GameObject* volume = Element("Volume", canvas, {600, 0}, {400, 40});
+    volume->AddComponent<engine::Image>();
+    auto* slider = volume->AddComponent<engine::Slider>();
+    slider->SetMaxValue(10);
+    slider->SetWholeNumbers(true);
+    GameObject* remember = Element("Remember", canvas, {600, -100}, {300, 60});
+    remember->AddComponent<engine::Image>();
+    remember->AddComponent<engine::Toggle>();
+    GameObject* bank = Element("Bank", canvas, {600, -200}, {300, 60});
+    bank->AddComponent<engine::Image>();
+    auto* dropdown = bank->AddComponent<engine::Dropdown>();
+    dropdown->AddOptions({"KBZ", "AYA", "CB"});
+    dropdown->captionText = Label("Caption", bank, {0, 0}, "");
+    dropdown->RefreshShownValue();
     GameObject* later = Element("Later", canvas, {0, -400}, {100, 100});
     later->SetActive(false);
     canvas->AddComponent<Delayed>()->target = later;
+    watcher = canvas->AddComponent<BackWatcher>();
+    watcher->input = &this->input;
   }
 
-  void PollFrame() override { driver->Step(); }
+  void PollFrame() override {
+    input.BeginFrame();
+    driver->Step();
+  }
   void Inject(const InputEvent& e) override { input.Handle(e, frameWidth(), frameHeight()); }
   int frameWidth() const override { return 1920; }
   int frameHeight() const override { return 1080; }
@@ -132,6 +167,8 @@ class DriverTest : public ::testing::Test,
   int clicks = 0;
   std::vector<std::string> changes;
   int exitCode = -1;
+  std::string submitted;
+  BackWatcher* watcher = nullptr;
 };
 
 TEST_F(DriverTest, ScriptFileTapsTypesWaitsAndStopsAtTheFirstFailure) {
@@ -217,6 +254,34 @@ TEST_F(DriverTest, PathErrorsComeBackAsTheirCodes) {
   EXPECT_EQ(r[6]["error"], "bad_request");
   EXPECT_EQ(r[7], json({{"id", 4}, {"ok", false}, {"error", "bad_request"},
                         {"message", "the request needs a \"path\" string"}}));
+}
+
+TEST_F(DriverTest, ControlsAreWorkedThroughThePlayersInput) {
+  auto replies = Interactive({"slide //Volume 7", "drag //Volume -100 0", "toggle //Remember on",
+                              "toggle //Remember on", "select //Bank AYA", "text //Bank",
+                              "type //Secret \"hunter2\"", "text //Secret", "key enter",
+                              "get //Secret isFocused", "type //Field abc", "tap //Button",
+                              "get //Field isFocused", "key back", "key warp"});
+  for (int i = 0; i < 60 && replies->size() < 15; ++i) engine.Frames(1);
+  auto r = Parsed(*replies);
+  ASSERT_EQ(r.size(), 15u);
+  EXPECT_EQ(r[0]["value"], 7);
+  EXPECT_EQ(r[1]["ok"], true);
+  auto* slider = GameObject::FindByPath("Canvas/Volume")->GetComponent<engine::Slider>();
+  // Pressed at the centre (5), then 100 px left on a 400 px track of 0..10: 2.5, whole.
+  EXPECT_NEAR(slider->value(), 2.5, 0.5);
+  EXPECT_EQ(slider->value(), std::round(slider->value()));
+  EXPECT_EQ(r[2]["isOn"], true);
+  EXPECT_EQ(r[3]["isOn"], true);  // already on: left alone
+  EXPECT_EQ(r[4]["value"], 1);
+  EXPECT_EQ(r[5]["text"], "AYA");
+  EXPECT_EQ(r[6]["text"], "*******");
+  EXPECT_EQ(r[7]["text"], "*******");  // the password is never read back
+  EXPECT_EQ(submitted, "hunter2");      // but the field got it, and enter submitted it
+  EXPECT_EQ(r[9]["value"], false);
+  EXPECT_EQ(r[12]["value"], false);  // tapping elsewhere ended the editing
+  EXPECT_EQ(watcher->backs, 1);  // seen by Update in exactly the frame of the key
+  EXPECT_EQ(r[14]["error"], "bad_request");
 }
 
 TEST_F(DriverTest, LoopbackClientsGetTheirRepliesInOrder) {
