@@ -25,6 +25,7 @@
 #include "sandbox/admin.h"
 #include "sandbox/log.h"
 #include "sandbox/server.h"
+#include "sandbox/spin_handler.h"
 
 namespace {
 
@@ -152,6 +153,25 @@ void BM_SandboxLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SandboxLoad)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The server's own cost of one spin (parse, draw, evaluate, book in SQLite, build the answer),
+// without sockets, on a database file like the load run's.
+void BM_SpinHandling(benchmark::State& state) {
+  sandbox::SetLogLevel(sandbox::LogLevel::Error);
+  sandbox::ServerOptions options;
+  options.databasePath = sandbox::TemporaryDatabasePath();
+  options.seed = 1;
+  sandbox::Context context(options);
+  std::int64_t user = context.store->CreateGuest("", "BENCH", {kStart, kStart});
+  std::string request = json{{"event", "spin"}, {"userId", std::to_string(user)}, {"bet", 80},
+                             {"type", "MAIN_BALANCE"}}.dump();
+  for (auto _ : state) {
+    sandbox::SpinAnswer answer = sandbox::HandleSpinText(context, user, request);
+    benchmark::DoNotOptimize(answer.message->dump());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SpinHandling)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
