@@ -41,6 +41,9 @@ struct ServerOptions {
   std::chrono::hours tokenLifetime{24 * 30};
   std::int64_t initialAmount = 100000;
   std::int64_t initialGold = 10000;
+  // A daily bonus of this amount opened for each player at the first bonus check, so a fresh
+  // sandbox has something to claim; 0 opens none.
+  std::int64_t welcomeBonus = 500;
   // The server's heart-beat offer in CONNECTED: it sends every `stompHeartbeatSendMs` and asks
   // for none from the client (the app sends none).
   int stompHeartbeatSendMs = 10000;

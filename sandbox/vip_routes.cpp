@@ -98,6 +98,7 @@ std::optional<HttpResponse> HandleVipRest(Context& context, const HttpRequest& r
   if (route == "user/vip/bonus/check") {
     if (req.method() != http::verb::get) return Wrong(req);
     VipStore vip(*context.store);
+    vip.OpenWelcomeBonus(userId, context.options.welcomeBonus);
     Json data = Json::array();
     for (const BonusRow& bonus : vip.OpenBonuses(userId)) data.push_back(BonusJson(bonus));
     return LobbyJsonResponse(version, http::status::ok, records::Envelope(std::move(data), "OK"));

@@ -200,6 +200,22 @@ std::optional<BonusRow> VipStore::Grant(std::int64_t userId, const std::string& 
   });
 }
 
+void VipStore::OpenWelcomeBonus(std::int64_t userId, std::int64_t amount) {
+  if (amount <= 0) return;
+  store_.WithDatabase([&](sqlite3* db) {
+    Transaction tx(db);
+    Query any(db, "SELECT 1 FROM bonuses WHERE user_id = ?");
+    any.Bind(1, userId);
+    if (any.Step() || !UserExists(db, userId)) return;
+    Query insert(db,
+                 "INSERT INTO bonuses (user_id, bonus_type, loss_amount, bonus_percentage, "
+                 "bonus_amount, created_at) VALUES (?, 'DAILY', 0, 0, ?, ?)");
+    insert.Bind(1, userId).Bind(2, amount).Bind(3, IsoNow());
+    insert.Step();
+    tx.Commit();
+  });
+}
+
 ClaimResult VipStore::Claim(std::int64_t userId, std::int64_t bonusId) {
   return store_.WithDatabase([&](sqlite3* db) {
     ClaimResult result;

@@ -67,6 +67,8 @@ class VipStore {
                                 double lossAmount, double bonusPercentage,
                                 std::int64_t bonusAmount);
   ClaimResult Claim(std::int64_t userId, std::int64_t bonusId);
+  // Opens a daily bonus of `amount` for a player who has never had a bonus.
+  void OpenWelcomeBonus(std::int64_t userId, std::int64_t amount);
 
  private:
   Store& store_;

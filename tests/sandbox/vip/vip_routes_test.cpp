@@ -19,7 +19,7 @@ class LobbyEndpoints : public ::testing::Test {
  protected:
   void SetUp() override {
     SetLogLevel(LogLevel::Error);
-    port = server.Start(TestOptions());
+    port = server.Start(Options());
     player = MakeGuest(port);
   }
   void TearDown() override {
@@ -48,10 +48,30 @@ class LobbyEndpoints : public ::testing::Test {
     return Get("/api/v1/user/auth/me", token).Json()["data"]["amount"].get<double>();
   }
 
+  virtual ServerOptions Options() {
+    ServerOptions options = TestOptions();
+    options.welcomeBonus = 0;
+    return options;
+  }
+
   Server server;
   std::uint16_t port = 0;
   Player player;
 };
+
+class WelcomeBonus : public LobbyEndpoints {
+ protected:
+  ServerOptions Options() override { return TestOptions(); }
+};
+
+TEST_F(WelcomeBonus, EachNewPlayerFindsOneDailyBonusOnce) {
+  json open = Get("/api/v1/user/vip/bonus/check", player.token).Json()["data"];
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0]["bonusType"], "DAILY");
+  EXPECT_DOUBLE_EQ(open[0]["bonusAmount"].get<double>(), 500);
+  EXPECT_EQ(Claim(open[0]["id"].get<std::int64_t>(), player.token).status, 200);
+  EXPECT_TRUE(Get("/api/v1/user/vip/bonus/check", player.token).Json()["data"].empty());
+}
 
 TEST_F(LobbyEndpoints, VipProgressFollowsThePointsTheAdminSets) {
   struct Case {
