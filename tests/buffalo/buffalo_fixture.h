@@ -47,6 +47,7 @@ class BuffaloTest : public ::testing::Test {
     settings.SetString("UserId", "U1");
     settings.SetString("Sign", "s1");
     settings.SetString("Time", "1700000000");
+    settings.SetString("UserBalance", "2500");
     Build();
   }
 

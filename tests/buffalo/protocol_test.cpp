@@ -9,6 +9,7 @@ using ProtocolTest = BuffaloTest;
 TEST_F(ProtocolTest, ConnectsWithTheStoredCredentialsAndShowsTheLoadingBar) {
   t.Frames(1);
   EXPECT_TRUE(game->loadingScreen->activeSelf());
+  EXPECT_EQ(Label(game->topRemainingBalance), "2500");  // the lobby's until the server's comes
   t.Seconds(0.5f);
   EXPECT_EQ(Label(game->loadingText), "25%");
   EXPECT_EQ(server(), nullptr);  // connecting starts after the first half of the bar

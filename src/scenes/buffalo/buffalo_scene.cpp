@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "scenes/buffalo/art_cache.h"
 #include "session/global_value_manager.h"
+#include "session/settings_keys.h"
 
 namespace scenes {
 namespace {
@@ -165,7 +166,11 @@ BuffaloEverything* BuildBuffaloScene(engine::Scene&, const BuffaloSceneServices&
              },
              {0, 0.5f});
   AddImage(Ui("BalanceIcon", top, {-520, 0}, {70, 70}), art.coin);
-  game->topRemainingBalance = Label("topRemainingBalance", top, {-340, 0}, {300, 80}, "0", 44, kGold);
+  // Until the game server sends a balance, the label shows the last one the lobby stored.
+  const std::string knownBalance =
+      services.settings ? services.settings->GetString(session::keys::UserBalance, "0") : "0";
+  game->topRemainingBalance =
+      Label("topRemainingBalance", top, {-340, 0}, {300, 80}, knownBalance, 44, kGold);
   Label("BetCaption", top, {-40, 0}, {120, 80}, "BET", 34);
   game->topBetAmountText = Label("topBetAmountText", top, {100, 0}, {200, 80}, "80", 44);
   Label("WinCaption", top, {360, 0}, {120, 80}, "WIN", 34);

@@ -103,6 +103,8 @@ TEST_F(BuffaloSandboxTest, TwentySpinsShowTheSandboxBalance) {
   }, scenes::kBuffaloChooseRoomScene);
   ASSERT_TRUE(PumpUntil([&] { return !room->Connectingpanel->activeSelf(); }));
   const std::string userId = settings.GetString("UserId", "");
+  // The lobby's user record leaves the main balance in the settings.
+  settings.SetString("UserBalance", buffalo::FormatNumber(SandboxBalance(userId)));
   ASSERT_FALSE(userId.empty());
   EXPECT_FALSE(settings.GetString("Time", "").empty());
 
@@ -121,8 +123,8 @@ TEST_F(BuffaloSandboxTest, TwentySpinsShowTheSandboxBalance) {
   ASSERT_TRUE(t.TickUntil([&] { return !game->loadingScreen->activeSelf(); }, 300));
   EXPECT_FALSE(game->reconnectPanel->activeSelf());
 
-  // No balance has been pushed yet; the screen starts from what the account holds.
-  game->UpdateRemainingBalance(static_cast<int64_t>(SandboxBalance(userId)), 0);
+  // No balance has been pushed yet: the label shows the one the lobby stored.
+  EXPECT_EQ(ParseNumber(game->topRemainingBalance->text), SandboxBalance(userId));
   double previous = SandboxBalance(userId);
   int wins = 0;
   for (int spin = 1; spin <= 20; ++spin) {
