@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/log.h"
 #include "engine/routine.h"
 #include "platform/http/http.h"
 
@@ -19,7 +20,14 @@ constexpr std::size_t kMaxResponseBytes = 64 * 1024 * 1024;
 
 void GlobalInit() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // Debian's libcurl resolves on threads of its own; a build without that would stall a
+    // frame on every lookup, which is worth a line in the log.
+    if (!(curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_ASYNCHDNS)) {
+      engine::Log::Warning("libcurl resolves host names synchronously; lookups may stall frames");
+    }
+  });
 }
 
 struct Transfer {

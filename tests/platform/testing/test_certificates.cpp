@@ -115,12 +115,13 @@ TestPki Generate() {
 }  // namespace
 
 const TestPki& GetTestPki() {
-  static const TestPki pki = [] {
-    TestPki generated = Generate();
+  // Never destroyed, so the exit handler that removes the folder can still read its name.
+  static const TestPki* pki = [] {
+    auto* generated = new TestPki(Generate());
     std::atexit([] { std::filesystem::remove_all(GetTestPki().folder); });
     return generated;
   }();
-  return pki;
+  return *pki;
 }
 
 }  // namespace platform::testing
