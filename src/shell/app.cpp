@@ -141,6 +141,7 @@ bool App::Setup() {
 
   if (driver_) {
     driver_->SetShotFolder(options_.shotDir);
+    driver_->SetWallClockGrace(options_.headless);
     if (options_.drive == "-") {
       driver_->AddChannel(driver::OpenStdin());
     } else if (!options_.drive.empty()) {

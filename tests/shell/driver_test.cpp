@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -235,6 +236,23 @@ TEST_F(DriverTest, WaitForMeasuresVirtualTimeAndPropertyValues) {
   EXPECT_EQ(r[3]["id"], 9);
   EXPECT_EQ(r[3]["error"], "timeout");
   EXPECT_NE(r[3]["message"].get<std::string>().find("\"Clicked 1\""), std::string::npos);
+}
+
+TEST_F(DriverTest, WallClockGraceHoldsATimeOutUntilRealTimeHasPassedToo) {
+  // Headless frames outrun servers that answer in wall-clock time; with grace a time-out in
+  // frame time waits, paced, for the same span of wall-clock time before it fails.
+  driver->SetWallClockGrace(true);
+  auto replies = Interactive({"wait_for //Never appears 0.2"});
+  auto start = std::chrono::steady_clock::now();
+  bool paced = false;
+  while (replies->empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    engine.Frames(1);
+    paced = paced || driver->idle();
+  }
+  ASSERT_EQ(replies->size(), 1u);
+  EXPECT_EQ(Parsed(*replies)[0]["error"], "timeout");
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.2);
+  EXPECT_TRUE(paced);  // the loop was told it may rest between those frames
 }
 
 TEST_F(DriverTest, PathErrorsComeBackAsTheirCodes) {

@@ -1,6 +1,7 @@
 #include "shell/driver/driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -115,6 +116,7 @@ bool Driver::scriptsFinished() const {
 
 void Driver::Step() {
   lineReady_ = false;
+  pacing_ = false;
   if (failed_) return;
   if (listener_) {
     for (auto& c : listener_->AcceptNew()) channels_.push_back(std::move(c));
@@ -474,7 +476,8 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     }
     double deadline = engine::Time::timeAsDouble() + timeout;
     double started = engine::Time::timeAsDouble();
-    auto check = [this, request, state, deadline, started]() -> std::optional<Reply> {
+    auto wallStart = std::chrono::steady_clock::now();
+    auto check = [this, request, state, deadline, started, timeout, wallStart]() -> std::optional<Reply> {
       const json& args = request.args;
       auto m = Matches(args);
       auto& list = std::get<std::vector<engine::GameObject*>>(m);
@@ -493,6 +496,11 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
         Reply r = OkReply(request);
         r["waited"] = engine::Time::timeAsDouble() - started;
         return r;
+      }
+      if (engine::Time::timeAsDouble() >= deadline && wallClockGrace_ &&
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() < timeout) {
+        pacing_ = true;
+        return std::nullopt;
       }
       if (engine::Time::timeAsDouble() >= deadline) {
         std::string what = state.empty() ? args["property"].get<std::string>() + " to be " + args["value"].dump() +

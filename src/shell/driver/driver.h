@@ -44,13 +44,17 @@ class Driver {
 
   void AddChannel(std::unique_ptr<Channel> channel);
   void SetListener(std::unique_ptr<Listener> listener);
+  // Headless frames race ahead of the wall clock, but servers answer in wall-clock time. With
+  // grace on, a wait_for whose time-out has passed in frame time keeps waiting, at the wall
+  // clock's pace, until as much wall-clock time has passed too.
+  void SetWallClockGrace(bool on) { wallClockGrace_ = on; }
   // Folder for screenshots named without one.
   void SetShotFolder(std::string folder) { shotFolder_ = std::move(folder); }
 
   // The driver's point of the frame: continue the request in progress, or start the next.
   void Step();
   // Nothing in progress and no request waiting (the loop may rest until the next frame).
-  bool idle() const { return !pending_ && !lineReady_; }
+  bool idle() const { return (!pending_ && !lineReady_) || pacing_; }
   // Every script channel has ended (listeners never end).
   bool scriptsFinished() const;
   bool hasListener() const { return listener_ != nullptr; }
@@ -71,6 +75,8 @@ class Driver {
   int shots_ = 0;
   size_t nextChannel_ = 0;
   bool lineReady_ = false;
+  bool pacing_ = false;
+  bool wallClockGrace_ = false;
   bool failed_ = false;
 };
 
