@@ -44,9 +44,11 @@ void BuffaloEverything::InitIcons() {
         engine::Log::Error("❌ Child 'Real' not found!");
         continue;
       }
-      // Strip order runs top to bottom; the strip's vertical position picks the window.
+      // Strip order runs top to bottom, one icon height apart, placed so that at the resting
+      // position image 1 sits centred in the top cell.
       if (auto* rect = icon->transform().AsRect())
-        rect->anchoredPosition = {0, -(iconHeight - 48) - iconHeight * static_cast<float>(i)};
+        rect->anchoredPosition = {0, -(reel::kRestPosition - iconHeight / 2) -
+                                         iconHeight * static_cast<float>(i)};
       const int s = engine::Random::Range(0, static_cast<int>(iconSprites.size()));
       image->sprite = iconSprites[s];
       ApplyIconSize(image, s);

@@ -13,6 +13,7 @@
 #include "buffalo/buffalo_everything.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "platform/json/json_record.h"
 #include "platform/settings/memory_settings_store.h"
 #include "platform/websocket/fake_websocket.h"
 #include "scenes/buffalo/buffalo_scene.h"
@@ -146,6 +147,13 @@ void BM_HandleResultWith20FreeGrids(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * message.size()));
 }
 BENCHMARK(BM_HandleResultWith20FreeGrids)->Unit(benchmark::kMicrosecond);
+
+// The JSON library's share of the above: parsing the same text into a tree and freeing it.
+void BM_ParseOnlyWith20FreeGrids(benchmark::State& state) {
+  const std::string message = ResultWithFreeGrids(20);
+  for (auto _ : state) benchmark::DoNotOptimize(platform::ParseJson(message).size());
+}
+BENCHMARK(BM_ParseOnlyWith20FreeGrids)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
