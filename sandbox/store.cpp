@@ -66,14 +66,31 @@ CREATE TABLE IF NOT EXISTS notifications (
 )sql";
 
 // A prepared statement with bound parameters; every value from outside goes through Bind.
+using StatementCache = std::unordered_map<const char*, sqlite3_stmt*>;
+
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
+  // With a cache the statement is prepared once and only reset after each use.
+  Statement(sqlite3* db, const char* sql, StatementCache* cache = nullptr) : db_(db), cached_(cache) {
+    if (cache) {
+      if (auto it = cache->find(sql); it != cache->end()) {
+        stmt_ = it->second;
+        return;
+      }
+    }
     if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
       throw std::runtime_error(std::string("SQL prepare failed: ") + sqlite3_errmsg(db));
     }
+    if (cache) (*cache)[sql] = stmt_;
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  ~Statement() {
+    if (cached_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    } else {
+      sqlite3_finalize(stmt_);
+    }
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -113,6 +130,7 @@ class Statement {
 
  private:
   sqlite3* db_;
+  bool cached_;
   sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -128,17 +146,20 @@ void Exec(sqlite3* db, const char* sql) {
 // Rolls back unless committed, so a throw in the middle leaves no half-applied change.
 class Transaction {
  public:
-  explicit Transaction(sqlite3* db) : db_(db) { Exec(db_, "BEGIN IMMEDIATE"); }
+  explicit Transaction(sqlite3* db, StatementCache* cache = nullptr) : db_(db), cache_(cache) {
+    Statement(db_, "BEGIN IMMEDIATE", cache_).Step();
+  }
   ~Transaction() {
     if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   void Commit() {
-    Exec(db_, "COMMIT");
+    Statement(db_, "COMMIT", cache_).Step();
     done_ = true;
   }
 
  private:
   sqlite3* db_;
+  StatementCache* cache_;
   bool done_ = false;
 };
 
@@ -202,7 +223,10 @@ Store::Store(const std::string& path) {
   }
 }
 
-Store::~Store() { sqlite3_close(db_); }
+Store::~Store() {
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
 
 std::optional<std::int64_t> Store::CreateAccount(const std::string& username,
                                                  const std::string& passwordHash,
@@ -250,8 +274,9 @@ void Store::StoreToken(const std::string& tokenHash, std::int64_t userId, const 
 
 std::optional<std::int64_t> Store::UserForToken(const std::string& tokenHash, std::int64_t nowMs) {
   std::lock_guard lock(mutex_);
-  Statement s(db_,
-              "SELECT user_id FROM tokens WHERE hash = ? AND kind = 'access' AND expires_at > ?");
+  static constexpr const char* kSql =
+      "SELECT user_id FROM tokens WHERE hash = ? AND kind = 'access' AND expires_at > ?";
+  Statement s(db_, kSql, &statements_);
   s.Bind(1, tokenHash).Bind(2, nowMs);
   if (!s.Step()) return std::nullopt;
   return s.Int(0);
@@ -282,29 +307,37 @@ std::optional<Balances> Store::ReadBalances(std::int64_t userId) {
 
 std::optional<SpinRecord> Store::ApplySpin(std::int64_t userId, BalanceType type, std::int64_t bet,
                                            std::int64_t win) {
+  static constexpr const char* kGold =
+      "UPDATE users SET gold = gold - ?1 + ?2, total_bet = total_bet + ?1, "
+      "total_prize = total_prize + ?2 WHERE id = ?3 AND gold >= ?1";
+  static constexpr const char* kMain =
+      "UPDATE users SET amount = amount - ?1 + ?2, total_bet = total_bet + ?1, "
+      "total_prize = total_prize + ?2 WHERE id = ?3 AND amount >= ?1";
+  static constexpr const char* kRecord =
+      "INSERT INTO spins (user_id, balance_type, bet, win, created_at) VALUES (?, ?, ?, ?, ?)";
+  static constexpr const char* kBalances = "SELECT amount, gold FROM users WHERE id = ?";
   std::lock_guard lock(mutex_);
-  Transaction tx(db_);
-  const char* update =
-      type == BalanceType::Gold
-          ? "UPDATE users SET gold = gold - ?1 + ?2, total_bet = total_bet + ?1, "
-            "total_prize = total_prize + ?2 WHERE id = ?3 AND gold >= ?1"
-          : "UPDATE users SET amount = amount - ?1 + ?2, total_bet = total_bet + ?1, "
-            "total_prize = total_prize + ?2 WHERE id = ?3 AND amount >= ?1";
-  Statement s(db_, update);
-  s.Bind(1, bet).Bind(2, win).Bind(3, userId);
-  s.Step();
-  if (s.constraintFailed || sqlite3_changes(db_) != 1) return std::nullopt;
-  Statement record(db_,
-                   "INSERT INTO spins (user_id, balance_type, bet, win, created_at) "
-                   "VALUES (?, ?, ?, ?, ?)");
-  record.Bind(1, userId).Bind(2, std::string(type == BalanceType::Gold ? "GOLD" : "MAIN_BALANCE"));
-  record.Bind(3, bet).Bind(4, win).Bind(5, IsoNow());
-  record.Step();
+  Transaction tx(db_, &statements_);
+  {
+    Statement s(db_, type == BalanceType::Gold ? kGold : kMain, &statements_);
+    s.Bind(1, bet).Bind(2, win).Bind(3, userId);
+    s.Step();
+    if (s.constraintFailed || sqlite3_changes(db_) != 1) return std::nullopt;
+  }
   SpinRecord result;
-  result.id = sqlite3_last_insert_rowid(db_);
-  std::optional<Balances> balances = ReadBalances(userId);
-  if (!balances) return std::nullopt;
-  result.balances = *balances;
+  {
+    Statement record(db_, kRecord, &statements_);
+    record.Bind(1, userId).Bind(2, std::string(type == BalanceType::Gold ? "GOLD" : "MAIN_BALANCE"));
+    record.Bind(3, bet).Bind(4, win).Bind(5, IsoNow());
+    record.Step();
+    result.id = sqlite3_last_insert_rowid(db_);
+  }
+  {
+    Statement balances(db_, kBalances, &statements_);
+    balances.Bind(1, userId);
+    if (!balances.Step()) return std::nullopt;
+    result.balances = Balances{balances.Int(0), balances.Int(1)};
+  }
   tx.Commit();
   return result;
 }

@@ -5,9 +5,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace sandbox {
 
@@ -117,6 +119,8 @@ class Store {
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
+  // Prepared statements of the hot paths (a spin, a token check), by their SQL text's address.
+  std::unordered_map<const char*, sqlite3_stmt*> statements_;
 };
 
 // Current UTC time as ISO 8601 with milliseconds ("2026-01-02T03:04:05.678Z").
