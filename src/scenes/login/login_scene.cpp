@@ -21,7 +21,8 @@ using lobby::LoginPage;
 
 constexpr Color kBackdrop{0, 0, 0, 0.6f};
 constexpr Color kGold{1.0f, 0.82f, 0.25f, 1};
-constexpr Color kInk{0.12f, 0.08f, 0.05f, 1};
+constexpr Color kInk{0.12f, 0.08f, 0.05f, 1};      // on the white input fields
+constexpr Color kLight{0.96f, 0.93f, 0.86f, 1};    // on the dark panels
 
 engine::SpritePtr Art(std::string_view name) { return art::Library::Instance().Sprite(name); }
 
@@ -51,7 +52,7 @@ engine::Image* AddImage(GameObject* object, engine::SpritePtr sprite, Color colo
 }
 
 engine::Text* Label(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
-                    int fontSize, Color color = kInk, std::string text = {}) {
+                    int fontSize, Color color = kLight, std::string text = {}) {
   auto* label = Ui(name, parent, position, size)->AddComponent<engine::Text>();
   label->text = std::move(text);
   label->fontSize = fontSize;
@@ -62,7 +63,7 @@ engine::Text* Label(const std::string& name, GameObject* parent, Vector2 positio
 
 // A Burmese label whose text is fixed here rather than by the controller.
 engine::Text* BurmeseLabel(const std::string& name, GameObject* parent, Vector2 position,
-                           Vector2 size, int fontSize, std::string_view text, Color color = kInk) {
+                           Vector2 size, int fontSize, std::string_view text, Color color = kLight) {
   auto* label = Label(name, parent, position, size, fontSize, color, burmese::Display(text));
   label->isBurmese = true;
   return label;
@@ -92,7 +93,7 @@ engine::InputField* MakeInput(const std::string& name, GameObject* parent, Vecto
   AddImage(object, nullptr, Color::White());
   auto* field = object->AddComponent<engine::InputField>();
   field->contentType = type;
-  auto* typed = Label("Text", object, {0, 0}, {kSize.x - 30, kSize.y}, 30);
+  auto* typed = Label("Text", object, {0, 0}, {kSize.x - 30, kSize.y}, 30, kInk);
   typed->alignment = engine::TextAnchor::MiddleLeft;
   typed->wrap = false;
   auto* hint = Label(placeholderName, object, {0, 0}, {kSize.x - 30, kSize.y}, 26,
@@ -202,7 +203,7 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   page->RememberMeToggle = remember->AddComponent<engine::Toggle>();
   page->rememberpasswordText = Label("rememberpasswordText", login.window, {-90, -50}, {380, 70}, 28);
   page->forgetpasswordText = Label("forgetpasswordText", login.window, {290, -50}, {340, 70}, 28,
-                                   {0.25f, 0.35f, 0.8f, 1});
+                                   {0.55f, 0.75f, 1.0f, 1});
   MakeButton("UserLogin", login.window, {0, -210}, {420, 120}, "button_green",
              call(&LoginPage::UserLogin), "Text", "အကောင့်ဝင်ရန်");
 
@@ -245,7 +246,7 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   PopUp invite = MakePopUp("AgentInviteCodePanel", "AgentInviteCodeObject", canvas, {1000, 560});
   page->AgentInviteCodePanel = invite.backdrop;
   page->AgentInviteCodeObject = invite.window;
-  Label("InviteCodeTitle", invite.window, {0, 170}, {800, 70}, 36, kInk, "InviteCode");
+  Label("InviteCodeTitle", invite.window, {0, 170}, {800, 70}, 36, kLight, "InviteCode");
   page->AgentInviteCode = MakeInput("AgentInviteCode", invite.window, {0, 50}, "Placeholder",
                                     engine::ContentType::Standard);
   page->AgentInviteCode->placeholder->text = "InviteCode";

@@ -1,0 +1,120 @@
+// The start screen as a player uses it: the real client, headless, against its own sandbox on
+// loopback, driven through the automation driver.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct ClientRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+ClientRun RunClient(const fs::path& dataDir, const fs::path& script) {
+  std::string command = std::string(CASINO_BINARY) + " --headless --data-dir '" +
+                        dataDir.string() + "' --drive '" + script.string() + "' 2>&1";
+  ClientRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class LoginDriveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    folder = fs::temp_directory_path() / ("casino-login-" + std::to_string(getpid()) + "-" +
+                                          std::to_string(stamp));
+    fs::create_directories(folder / "data");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  fs::path folder;
+};
+
+TEST_F(LoginDriveTest, RegisterLogOutAndLogInAgainLandInTheLobby) {
+  const std::string name = "it" + std::to_string(getpid() % 100000);
+  const std::string password = "Pw-" + std::to_string(getpid()) + "-x";
+  fs::path script = folder / "login.drive";
+  std::ofstream(script) << R"(wait_for //LoginLoading disappears 60
+scene
+tap //ShowRegisterPoUp
+wait 0.5
+type //RegUser_Name ")" << name << R"("
+type //RegPassword ")" << password << R"("
+type //RegConfrirmPassword ")" << password << R"("
+tap //UserRegister
+wait_for //RegPanel appears 60
+tap //RegPanel//UserLoginWithoutAgentCode
+wait_for //ShowRegisterPoUp disappears 60
+scene
+wait_for //LoginPage disappears 60
+wait_for //Logout appears 60
+tap //Logout
+wait_for //LoginLoading disappears 60
+scene
+tap //AccountLoginPopup
+wait 0.5
+type //LoginObject/User_Name ")" << name << R"("
+type //LoginObject/Password ")" << password << R"("
+toggle //LoginObject/RememberMeToggle on
+tap //UserLogin
+wait_for //ShowRegisterPoUp disappears 60
+scene
+log
+)";
+
+  ClientRun run = RunClient(folder / "data", script);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  // The scene replies, in order: the start screen, the lobby, back at the start, the lobby.
+  std::vector<std::string> scenes;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (auto at = line.find(R"("scene":")"); at != std::string::npos && line.find("\"ok\":true") != std::string::npos) {
+      at += 9;
+      scenes.push_back(line.substr(at, line.find('"', at) - at));
+    }
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Login", "MainMenu1", "Login", "MainMenu1"}))
+      << run.output;
+
+  // Neither the log nor anything else the client printed carries the password.
+  EXPECT_EQ(run.output.find(password), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Sending POST request to: "), std::string::npos) << run.output;
+
+  // The remembered name is a setting; the password and the token are not.
+  fs::path settings = folder / "data" / "settings.json";
+  ASSERT_TRUE(fs::exists(settings)) << run.output;
+  std::string stored = ReadFile(settings);
+  EXPECT_NE(stored.find(name), std::string::npos) << stored;
+  EXPECT_EQ(stored.find(password), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("LongLiveTokens"), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("\"Password\""), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("token"), std::string::npos) << stored;
+}
+
+}  // namespace
