@@ -26,9 +26,20 @@ bool ReadDigits(std::string_view text, std::size_t& pos, int count, int& out) {
 std::string GeneralNumberText(double value) {
   if (!std::isfinite(value)) return "0";
   if (value == 0) return "0";  // no "-0"
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  char buffer[400];
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1e-5 && magnitude < 1e15) {
+    // Plain digits, as balances are written: 100000, never 1e+05.
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+  }
+  // Very large or small: shortest digits with an exponent of at least two digits ("1E+15").
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  std::string text(buffer, result.ptr);
+  std::size_t e = text.find('e');
+  std::string out = text.substr(0, e) + "E" + text[e + 1];
+  if (text.size() - (e + 2) < 2) out += '0';
+  return out + text.substr(e + 2);
 }
 
 std::string OneDecimalText(float value) {

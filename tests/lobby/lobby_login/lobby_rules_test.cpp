@@ -12,7 +12,9 @@ TEST(LobbyRules, NumberTexts) {
     double value;
     const char* text;
   } numbers[] = {{1500, "1500"}, {1500.5, "1500.5"},       {0, "0"},          {-0.0, "0"},
-                 {0.1, "0.1"},   {123456789, "123456789"}, {-42.25, "-42.25"}};
+                 {0.1, "0.1"},   {123456789, "123456789"}, {-42.25, "-42.25"},
+                 {100000, "100000"}, {100500, "100500"}, {1e14, "100000000000000"},
+                 {1e15, "1E+15"}, {2.5e-7, "2.5E-07"}};
   for (const Case& c : numbers) EXPECT_EQ(GeneralNumberText(c.value), c.text) << c.value;
 
   struct OneDecimal {
