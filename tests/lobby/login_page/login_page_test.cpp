@@ -372,6 +372,7 @@ TEST_F(LoginPageTest, QuickLoginWithoutTokenAsksForAnInviteCode) {
 }
 
 TEST_F(LoginPageTest, OpeningSequenceMovesTheBarAroundTheContactFetch) {
+  Respond(HttpMethod::Get, kInfosPath, 200, kInfosBody);
   Build();
   EXPECT_TRUE(Active(page->LoginLoading));
   t.Seconds(0.6f);
@@ -387,6 +388,11 @@ TEST_F(LoginPageTest, OpeningSequenceMovesTheBarAroundTheContactFetch) {
   EXPECT_EQ(page->LoadingBar->value(), 1.0f);
   EXPECT_EQ(page->loadingPercentText->text, "100%");
   EXPECT_FALSE(Active(page->LoginLoading));
+  EXPECT_FALSE(t.log.Contains("failed"));
+  auto infos = LastTo(http, kInfosPath);
+  ASSERT_TRUE(infos);
+  EXPECT_EQ(HeaderOf(*infos, "Authorization"), "Bearer ");  // no token yet on a fresh start
+  EXPECT_EQ(HeaderOf(*infos, "agentCode"), "AG-LOGIN");
 }
 
 TEST_F(LoginPageTest, ContactsFillTelegramAndViberLaterOnesWinning) {
