@@ -34,6 +34,9 @@ TEST_F(RendererTest, ImagesTextsAndInactiveObjectsLandWhereTheyShould) {
     GameObject* parent = Box("Parent", canvas, {0, -300}, {400, 200}, {1, 1, 1, 1});
     Box("Child", parent, {0, 0}, {100, 100}, {0, 0, 0, 1});              // drawn over its parent
     Box("Translucent", canvas, {660, -340}, {200, 200}, {1, 1, 1, 0.5f});
+    // A square turned 45 degrees: a diamond whose box corners stay empty.
+    GameObject* turned = Box("Turned", canvas, {660, 0}, {200, 200}, {0, 1, 0, 1});
+    turned->transform().localEulerAngles.z = 45;
     GameObject* label = GameObject::CreateUI("Label", canvas);
     label->rectTransform()->sizeDelta = {600, 100};
     auto* text = label->AddComponent<engine::Text>();
@@ -54,6 +57,9 @@ TEST_F(RendererTest, ImagesTextsAndInactiveObjectsLandWhereTheyShould) {
   Pixel half = At(1620, 880);  // 50% white over (0, 0, 128)
   EXPECT_NEAR(half.r, 128, 6);
   EXPECT_NEAR(half.b, 191, 6);
+  EXPECT_GT(At(1620, 540).g, 240);       // the diamond's centre
+  EXPECT_GT(At(1620 + 130, 540).g, 240);  // its tip reaches past the unturned half-width
+  EXPECT_LT(At(1620 + 95, 540 - 95).g, 20);  // where the unturned square's corner was
   // The text's box is inked around the centre, and nothing of it spills far away.
   EXPECT_GT(Differing(860, 500, 1060, 580, {0, 0, 128}), 200);
   EXPECT_EQ(Differing(660, 380, 1260, 460, {0, 0, 128}), 0);

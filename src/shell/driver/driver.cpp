@@ -237,7 +237,7 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     if (!engine::SceneManager::IsRegistered(name)) return fail(kNotFound, "no scene named \"" + name + "\"");
     engine::SceneManager::LoadScene(name);
     std::int64_t asked = engine::Time::frameCount();
-    return pend([this, request, name, asked]() -> std::optional<Reply> {
+    return pend([request, asked]() -> std::optional<Reply> {
       if (engine::Time::frameCount() <= asked) return std::nullopt;
       Reply r = OkReply(request);
       r["scene"] = engine::SceneManager::activeSceneName();
