@@ -9,12 +9,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "buffalo/records.h"
 #include "buffalo/reel_math.h"
+#include "buffalo/win_rules.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/random.h"
@@ -239,6 +241,69 @@ class BuffaloEverything : public engine::Behaviour {
   void ApplyPendingBalance();
   void StopWinMusic();
 
+  // ==== Win presentation, bets and free games (buffalo_everything_wins.cpp, _free_games.cpp) ====
+  // Scene data.
+  engine::GameObject* BigWinPanel = nullptr;
+  engine::GameObject* BigWinAnimation = nullptr;
+  engine::Text* BigWinText = nullptr;
+  engine::GameObject* SuperWinPanel = nullptr;
+  engine::GameObject* SuperWinAnimation = nullptr;
+  engine::Text* SuperWinText = nullptr;
+  engine::GameObject* MegaWinPanel = nullptr;
+  engine::GameObject* MegaWinAnimation = nullptr;
+  engine::Text* MegaWinText = nullptr;
+  float animationDuration = 0.4f;  // tier panels opening and closing
+  AudioClipPtr Buffaloes;
+  AudioClipPtr WildBgMusic;
+  AudioClipPtr EndWin;
+  engine::Image* IconToChange = nullptr;
+  std::vector<engine::SpritePtr> GoldAndMainSprite;  // 0 main, 1 gold
+  engine::GameObject* FreeGameBar = nullptr;
+  engine::Text* CurrentFreeGames = nullptr;
+  engine::Text* TotalFreeGame = nullptr;
+  engine::GameObject* FreeGameTotalWin = nullptr;
+  engine::Text* FreeGameTotalWinText = nullptr;
+  std::vector<engine::GameObject*> FreeGamesPanel;  // for 8, 15 and 20 free games
+  std::vector<engine::GameObject*> FreeGamesTab;
+  AudioClipPtr FreegamerMusic;
+  AudioClipPtr FreegamerMusictab;
+  AudioClipPtr TotalWin;
+
+  // Presentation state.
+  SymbolWinGroups symbolWinGroups;
+  std::set<int32_t> bullLockedIndexes;
+
+  void PlayBuffaloWins();
+  void BuildSymbolWinGroups();
+  engine::Routine ShowCellEffects();
+  engine::Routine ShowAllWinningSymbolsThenLoop(bool normalgame);
+  void StartPulseFinalWinners();
+  void StopPulseFinalWinners();
+  engine::Routine PulseAlpha(engine::Image* image, float blinkInterval);
+  engine::Routine LoopSymbolWinGroups();
+  engine::Routine PulseGroupSymbols(std::vector<int32_t> groupIndexes);
+  // The tier the spin's win reaches against the current bet, its label emptied, its sequence.
+  engine::Routine RunWinTier();
+  engine::Routine BigwinSequence();
+  engine::Routine SuperWinSequence();
+  engine::Routine MegaWinSequence();
+  engine::Routine EndBigWinSequence();
+  engine::Routine EndSuperWinSequence();
+  engine::Routine EndMegaWinSequence();
+  engine::Routine CountToAmount(float targetAmount, engine::Text* label, float duration);
+  void ShowFinalWinAmount();
+  engine::Routine AnimatePopUp(engine::GameObject* openobj, engine::GameObject* obj);
+  engine::Routine AnimateClose(engine::GameObject* closeobject, engine::GameObject* animateobj);
+  void StartWinMusic();
+  void PlayEndWin();
+  bool AnyTierPanelShown() const;
+  // The strip image that shows cell c (4 * reel + cell), or null.
+  engine::Image* CellImage(int32_t cell) const;
+
+  engine::Routine PlayFreeGames();
+  engine::Routine ShowFreeGameIntro(int32_t freeGameCount);
+  // ==== end of win presentation, bets and free games ====
+
   // Leaves the game for the lobby; the controller goes with its scene.
   void MainMenu();
 
@@ -264,6 +329,16 @@ class BuffaloEverything : public engine::Behaviour {
   double TopBalanceNumber() const;
   void SetText(engine::Text* label, const std::string& text);
   void SetActive(engine::GameObject* object, bool active);
+
+  engine::Routine TierSequence(WinTier tier);
+  engine::Routine EndTierSequence(WinTier tier);
+  // A tier's panel, animation and amount label.
+  struct TierObjects {
+    engine::GameObject* panel;
+    engine::GameObject* animation;
+    engine::Text* label;
+  };
+  TierObjects Tier(WinTier tier) const;
 
   engine::AudioSource* audioSource_ = nullptr;
   // Bumped by every StartRoll so a reel routine left over from an abandoned spin ends itself.

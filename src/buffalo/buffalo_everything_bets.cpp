@@ -69,6 +69,9 @@ void BuffaloEverything::ChangeGold() {
 
 void BuffaloEverything::SetBalanceType(BalanceType type) {
   selectedBalance = type;
+  const auto icon = static_cast<size_t>(type);
+  if (IconToChange && icon < GoldAndMainSprite.size())
+    IconToChange->sprite = GoldAndMainSprite[icon];
   UpdateRemainingBalance(static_cast<int64_t>(mainBalance), static_cast<int64_t>(goldBalance));
 }
 

@@ -104,9 +104,7 @@ void BuffaloEverything::StopAllRollingImmediately() {
 
 void BuffaloEverything::ResetPreviousSpin() {
   stopSymbolGroupLoop = true;
-  pulsingAllWinners = false;
-  for (engine::RoutineHandle& handle : pulseRoutines) StopRoutine(handle);
-  pulseRoutines.clear();
+  StopPulseFinalWinners();
   for (engine::RoutineHandle* handle :
        {&symbolGroupLoopHandle, &showAllWinnersHandle, &groupPulseHandle}) {
     if (handle->valid()) StopRoutine(*handle);
@@ -133,13 +131,23 @@ void BuffaloEverything::SetSpinUIState(bool spinning) {
 
 engine::Routine BuffaloEverything::handelPostRolling() {
   isPostRollProcessing = true;
-  // Buffalo animations, win groups, wild marks and tier sequences are the win presentation's;
-  // here each winning cell gets its frame effect.
-  bullWinIndexes.clear();
-  bullwincount = 0;
-  const size_t cells = std::min(finalEffectStates.size(), symbolEffects.size());
-  for (size_t i = 0; i < cells; ++i) SetActive(symbolEffects[i], finalEffectStates[i]);
-  if (!isFreeGameRunning) ApplyPendingBalance();
+  bullLockedIndexes.clear();
+  PlayBuffaloWins();
+  BuildSymbolWinGroups();
+  for (engine::RoutineHandle* handle : {&symbolGroupLoopHandle, &showAllWinnersHandle}) {
+    if (handle->valid()) StopRoutine(*handle);
+    *handle = {};
+  }
+  co_await ShowCellEffects();
+  showAllWinnersHandle = StartRoutine(ShowAllWinningSymbolsThenLoop(true));
+  co_await RunWinTier();
+  if (!isFreeGameRunning) {
+    if (!pendingFreeGames.empty()) {
+      co_await PlayFreeGames();
+    } else {
+      ApplyPendingBalance();
+    }
+  }
   isPostRollProcessing = false;
   co_await engine::NextFrame();
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "scenes/buffalo/art_cache.h"
+#include "scenes/buffalo/buffalo_win_panels.h"
 #include "session/global_value_manager.h"
 #include "session/settings_keys.h"
 
@@ -268,6 +269,8 @@ BuffaloEverything* BuildBuffaloScene(engine::Scene&, const BuffaloSceneServices&
   }
   groups->SetActive(false);
   game->ChooseAmountList = groups;
+
+  BuildWinPanels(root, game);  // tier, free-game and selection objects
 
   // Error and reconnect panels, then the loading screen over everything.
   GameObject* error = Ui("errorPanel", root, {0, 0}, {900, 360});

@@ -1,0 +1,30 @@
+#pragma once
+// The bet group buttons: the last clicked one shows the selected sprite. Only sprites change
+// here; the buttons' bound operations do the work.
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/sprite.h"
+#include "engine/ui/image.h"
+
+namespace buffalo {
+
+class BuffaloAmountSelecter : public engine::Behaviour {
+ public:
+  // Every live bet group button, in the order they were created.
+  static std::vector<BuffaloAmountSelecter*> buffaloButtons;
+
+  engine::SpritePtr whiteSprite;  // not selected
+  engine::SpritePtr blackSprite;  // selected
+  engine::Image* image = nullptr;
+
+  // Bound to the button's click: this one selected, the others not.
+  void OnClick();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+  void RemapReferences(const engine::CloneMap& map) override { image = map.Remap(image); }
+};
+
+}  // namespace buffalo

@@ -1,0 +1,47 @@
+#pragma once
+// The small rules of win presentation and free games that need no screen: which tier a win
+// reaches, the pop-up curve, which intro panel a free-game award opens, and the win groups.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace buffalo {
+
+enum class WinTier { None, Big, Super, Mega };
+
+// Big from 5 times the bet, super from 7, mega from 10.1 (compared in tenths, so a win of
+// exactly 10.1 times the bet is mega whatever the rounding of 10.1).
+WinTier WinTierFor(double win, int32_t bet);
+
+// Seconds the tier's amount counts up: 4, 5, 6 (0 for no tier).
+float CountDuration(WinTier tier);
+
+// Scale of a pop-up `elapsed` seconds into an opening of `duration`: smoothstep 3t² − 2t³ of the
+// clamped time fraction, exactly 1 at the end.
+float PopUpScale(float elapsed, float duration);
+
+// The intro panel of a free-game award: 2 for 20 games, 1 for 15, 0 for any other count.
+int IntroPanelIndex(int32_t freeGameCount);
+
+// Per winning symbol, its winning cells; keys stay in the order they were first added.
+class SymbolWinGroups {
+ public:
+  using Group = std::pair<int32_t, std::vector<int32_t>>;
+  void Clear() { groups_.clear(); }
+  bool empty() const { return groups_.empty(); }
+  size_t size() const { return groups_.size(); }
+  // Appends the cell to the symbol's group, creating the group the first time.
+  void Add(int32_t symbol, int32_t cell);
+  // Appends the cells to every group.
+  void AddToAll(const std::vector<int32_t>& cells);
+  // Null when the symbol has no group.
+  const std::vector<int32_t>* Find(int32_t symbol) const;
+  std::vector<int32_t> Keys() const;
+  const std::vector<Group>& groups() const { return groups_; }
+
+ private:
+  std::vector<Group> groups_;
+};
+
+}  // namespace buffalo
