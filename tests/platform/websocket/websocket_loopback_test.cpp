@@ -200,6 +200,22 @@ TEST(WebSocketLoopback, TlsAcceptsOnlyAVerifiedCertificateForTheHost) {
   }
 }
 
+TEST(WebSocketLoopback, TlsToAnAddressChecksTheCertificateNamesThatAddress) {
+  const auto& pki = testing::GetTestPki();
+  WebSocketOptions options;
+  options.extraCaFile = pki.caFile;
+  for (const auto* certificate : {&pki.good, &pki.wrongHost}) {
+    LoopbackWebSocketServer server(certificate);
+    Client c("wss://127.0.0.1:" + std::to_string(server.port()) + "/ws", options);
+    ASSERT_TRUE(c.UntilLines(1));
+    if (certificate == &pki.good) {
+      EXPECT_EQ(c.events->lines[0], "open");  // the certificate names IP 127.0.0.1
+    } else {
+      EXPECT_TRUE(Has(c.events->lines[0], "IP address mismatch")) << c.events->lines[0];
+    }
+  }
+}
+
 TEST(WebSocketLoopback, TlsServerCloseIsANormalClose) {
   const auto& pki = testing::GetTestPki();
   LoopbackWebSocketServer server(&pki.good);

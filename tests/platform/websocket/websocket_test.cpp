@@ -3,6 +3,7 @@
 
 #include "engine/testing/test_engine.h"
 #include "platform/websocket/fake_websocket.h"
+#include "platform/websocket/websocket_url.h"
 #include "websocket_events.h"
 
 namespace platform {
@@ -139,6 +140,40 @@ TEST(WebSocket, CloseCompletesAtOnceUnlessThePeerMustAnswer) {
   t.Frames(1);
   EXPECT_TRUE(close.ended);
   EXPECT_TRUE(connect.ended);
+}
+
+TEST(WebSocketUrl, SplitsAddressesForResolverTlsAndHandshake) {
+  struct Case {
+    const char* url;
+    bool secure;
+    const char* host;
+    const char* port;
+    const char* target;
+    const char* hostHeader;
+  };
+  const Case cases[] = {
+      {"ws://game.example/ws?userId=1&sign=a", false, "game.example", "80",
+       "/ws?userId=1&sign=a", "game.example"},
+      {"WSS://game.example:8443", true, "game.example", "8443", "/", "game.example:8443"},
+      {"wss://game.example:443/s", true, "game.example", "443", "/s", "game.example"},
+      {"ws://[::1]:9000?x=1#frag", false, "::1", "9000", "/?x=1", "[::1]:9000"},
+      {"ws://127.0.0.1:81/a", false, "127.0.0.1", "81", "/a", "127.0.0.1:81"},
+  };
+  for (const Case& c : cases) {
+    auto url = ParseWebSocketUrl(c.url);
+    ASSERT_TRUE(url) << c.url;
+    EXPECT_EQ(url->secure, c.secure) << c.url;
+    EXPECT_EQ(url->host, c.host) << c.url;
+    EXPECT_EQ(url->port, c.port) << c.url;
+    EXPECT_EQ(url->target, c.target) << c.url;
+    EXPECT_EQ(url->HostHeader(), c.hostHeader) << c.url;
+  }
+  EXPECT_TRUE(ParseWebSocketUrl("ws://[::1]/")->hostIsAddress);
+  EXPECT_FALSE(ParseWebSocketUrl("ws://localhost/")->hostIsAddress);
+  for (const char* bad : {"http://game.example/", "ws://", "ws://:80/", "ws://h:0/", "ws://h:70000/",
+                          "ws://h:8x/", "ws://user@h/", "ws://[::1/"}) {
+    EXPECT_FALSE(ParseWebSocketUrl(bad)) << bad;
+  }
 }
 
 }  // namespace
