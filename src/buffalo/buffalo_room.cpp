@@ -59,8 +59,12 @@ void BuffaloRoom::Buffalo() {
   if (WhichRoom == 0) engine::SceneManager::LoadScene("Buffalo");
 }
 
-void BuffaloRoom::MainMenu() { engine::SceneManager::LoadScene("MainMenu1"); }
+void BuffaloRoom::MainMenu() {
+  engine::SceneManager::LoadScene("MainMenu1");
+}
 
-void BuffaloRoom::MainMenuFromBuffalo() { engine::SceneManager::LoadScene("MainMenu1"); }
+void BuffaloRoom::MainMenuFromBuffalo() {
+  engine::SceneManager::LoadScene("MainMenu1");
+}
 
 }  // namespace buffalo

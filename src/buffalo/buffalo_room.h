@@ -11,7 +11,7 @@ namespace buffalo {
 
 class BuffaloRoom : public engine::Behaviour {
  public:
-  int32_t WhichRoom = 0;                         // 0 and 1 launch; only 0 enters "Buffalo"
+  int32_t WhichRoom = 0;                          // 0 and 1 launch; only 0 enters "Buffalo"
   engine::GameObject* Connectingpanel = nullptr;  // the "connecting" overlay
   platform::SettingsStore* settings = nullptr;
   platform::HttpClient* http = nullptr;

@@ -6,7 +6,8 @@
 
 namespace buffalo {
 
-class HoldToggleMobile : public engine::Behaviour, public engine::IPointerDownHandler,
+class HoldToggleMobile : public engine::Behaviour,
+                         public engine::IPointerDownHandler,
                          public engine::IPointerUpHandler {
  public:
   engine::GameObject* SpinList = nullptr;  // the list a hold opens

@@ -40,12 +40,24 @@ void PayoutRates::Apply(const PairRates& rates) {
   if (rows == 5) TotalpayoutRate *= 3;
 }
 
-void PayoutRates::Calculate10And9() { Apply({0.0625f, 0.125f, 0.75f, 0.25f}); }
-void PayoutRates::CalculateQAndJ() { Apply({0.0625f, 0.25f, 0.75f, 0.25f}); }
-void PayoutRates::CalculateAAndK() { Apply({0.125f, 0.625f, 1.0f, 0.25f}); }
-void PayoutRates::CalculateDeerAndZebra() { Apply({0.25f, 1.0f, 1.5f, 0.5f}); }
-void PayoutRates::CalculateElephantAndLion() { Apply({0.625f, 1.25f, 1.875f, 0.5f}); }
-void PayoutRates::CalculateBuffalo() { Apply({0.625f, 1.25f, 3.125f, 1.0f}); }
+void PayoutRates::Calculate10And9() {
+  Apply({0.0625f, 0.125f, 0.75f, 0.25f});
+}
+void PayoutRates::CalculateQAndJ() {
+  Apply({0.0625f, 0.25f, 0.75f, 0.25f});
+}
+void PayoutRates::CalculateAAndK() {
+  Apply({0.125f, 0.625f, 1.0f, 0.25f});
+}
+void PayoutRates::CalculateDeerAndZebra() {
+  Apply({0.25f, 1.0f, 1.5f, 0.5f});
+}
+void PayoutRates::CalculateElephantAndLion() {
+  Apply({0.625f, 1.25f, 1.875f, 0.5f});
+}
+void PayoutRates::CalculateBuffalo() {
+  Apply({0.625f, 1.25f, 3.125f, 1.0f});
+}
 
 void PayoutRates::Scatter() {
   struct Award {

@@ -37,7 +37,9 @@ inline constexpr int kScatter = 12;
 }  // namespace reel
 
 // Seconds of rolling before reel `reel` may stop: 0.7, 0.95, 1.2, ...
-constexpr float StopTime(int reel) { return reel::kFirstStopTime + reel::kStopTimeStep * reel; }
+constexpr float StopTime(int reel) {
+  return reel::kFirstStopTime + reel::kStopTimeStep * reel;
+}
 
 // The per-symbol scale of its image; indices outside 0..12 keep (1, 1, 1).
 Scale3 IconSize(int spriteIndex);

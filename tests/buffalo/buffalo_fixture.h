@@ -21,7 +21,9 @@ using Json = nlohmann::json;
 using Grid = std::vector<std::vector<int>>;
 
 // Server numbering (1..13): every cell a nine, so nothing lines up unless a test says so.
-inline Grid PlainGrid() { return Grid(5, std::vector<int>(4, 1)); }
+inline Grid PlainGrid() {
+  return Grid(5, std::vector<int>(4, 1));
+}
 
 // A spin result as the server writes it.
 inline Json Result(const Grid& grid, double payout = 0, double amount = 1000, double gold = 0,
@@ -83,14 +85,14 @@ class BuffaloTest : public ::testing::Test {
 
   int Count(const std::string& prefix) {
     const auto& calls = t.audio().calls;
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
-      return c.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<int>(std::count_if(
+        calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
   }
 
   // Answers every spin request with `result` the frame it arrives.
   void AnswerEverySpin(Json result) {
-    hub.responder = [result](platform::FakeWebSocket& socket, const platform::SentWebSocketMessage&) {
+    hub.responder = [result](platform::FakeWebSocket& socket,
+                             const platform::SentWebSocketMessage&) {
       socket.PeerSendText(result.dump());
     };
     if (server()) server()->onSent = hub.responder;

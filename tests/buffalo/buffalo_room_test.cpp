@@ -79,8 +79,9 @@ TEST_F(BuffaloRoomTest, StoresTheCredentialsAndHidesTheConnectingPanel) {
   const platform::HttpRequest& request = http.requests()[0];
   EXPECT_EQ(request.method, platform::HttpMethod::Post);
   EXPECT_EQ(request.url, std::string("https://api.test/api/v1/user/operators/aos/launch-game"));
-  EXPECT_EQ(std::string(request.body.begin(), request.body.end()),
-            R"({"gameCode":"african-buffalo","gameType":"SLOT","productCode":22,"platform":"WEB"})");
+  EXPECT_EQ(
+      std::string(request.body.begin(), request.body.end()),
+      R"({"gameCode":"african-buffalo","gameType":"SLOT","productCode":22,"platform":"WEB"})");
   EXPECT_EQ(Header(request, "Authorization"), "Bearer TOKEN-1");
   EXPECT_EQ(Header(request, "Accept"), "application/json");
   EXPECT_EQ(Header(request, "agentCode"), "AGENT7");
@@ -91,7 +92,8 @@ TEST_F(BuffaloRoomTest, StoresTheCredentialsAndHidesTheConnectingPanel) {
   EXPECT_EQ(settings.Saved().GetString("Sign", ""), "SIG-XYZ-123");
   EXPECT_EQ(settings.Saved().GetString("Time", ""), "1700000000123");
   EXPECT_FALSE(panel->activeSelf());
-  EXPECT_TRUE(t.log.Contains("Sending request to: https://api.test/api/v1/user/operators/aos/launch-game"));
+  EXPECT_TRUE(
+      t.log.Contains("Sending request to: https://api.test/api/v1/user/operators/aos/launch-game"));
   EXPECT_TRUE(t.log.Contains("BuffaloRoom"));
   for (const auto& line : t.log.Lines()) {
     EXPECT_EQ(line.text.find("SIG-XYZ-123"), std::string::npos) << line.text;
@@ -109,8 +111,7 @@ TEST_F(BuffaloRoomTest, FailuresLeaveThePanelUpAndTheOldCredentials) {
       {"server error", Answer(500, kAnswer), "Status Code: 500"},
       {"no connection", Refused("Could not connect"), "Could not connect"},
       {"not JSON", Answer(200, "<html>gateway</html>"), "Failed to parse response: "},
-      {"wrong shape", Answer(200, R"({"data":{"time":"soon"}})"),
-       "Failed to parse response: "},
+      {"wrong shape", Answer(200, R"({"data":{"time":"soon"}})"), "Failed to parse response: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,7 +13,8 @@ TEST_F(ReelsTest, StripsHoldFifteenSizedImages) {
   for (const auto& row : game->imageRows) {
     ASSERT_EQ(row.size(), 15u);
     for (engine::Image* image : row) {
-      const auto found = std::find(game->iconSprites.begin(), game->iconSprites.end(), image->sprite);
+      const auto found =
+          std::find(game->iconSprites.begin(), game->iconSprites.end(), image->sprite);
       ASSERT_NE(found, game->iconSprites.end());
       const Scale3 size = IconSize(static_cast<int>(found - game->iconSprites.begin()));
       EXPECT_EQ(image->transform().localScale, engine::Vector3(size.x, size.y, size.z));
@@ -93,7 +94,13 @@ TEST_F(ReelsTest, ScatterBoostSlowsTheLaterReelsDown) {
   };
   const Case cases[] = {
       {"reels 0 and 2", 0, 2, 2, {300, 300, 300, 2300, 4300}, {0.7f, 0.95f, 1.2f, 2.45f, 3.7f}, 2},
-      {"second on the last reel", 1, 4, 4, {300, 300, 300, 300, 300}, {0.7f, 0.95f, 1.2f, 1.45f, 1.7f}, 0},
+      {"second on the last reel",
+       1,
+       4,
+       4,
+       {300, 300, 300, 300, 300},
+       {0.7f, 0.95f, 1.2f, 1.45f, 1.7f},
+       0},
   };
   Connect(100000);
   for (const Case& c : cases) {

@@ -22,8 +22,7 @@ TEST(GameServerAddressTest, CarriesEveryKeyAndEncodesTheValues) {
   };
   const Case cases[] = {
       {"", "", "", "ws://h:1/ws?userId=&sign=&requestTime="},
-      {"U1", "ab12", "1700000000000",
-       "ws://h:1/ws?userId=U1&sign=ab12&requestTime=1700000000000"},
+      {"U1", "ab12", "1700000000000", "ws://h:1/ws?userId=U1&sign=ab12&requestTime=1700000000000"},
       // A stored value cannot add a query key or cut the address.
       {"a&sign=x", "s/+= #?", "1",
        "ws://h:1/ws?userId=a%26sign%3Dx&sign=s%2F%2B%3D%20%23%3F&requestTime=1"},
@@ -119,8 +118,13 @@ TEST(NumberTextTest, FormatsAndReadsLabels) {
     const char* text;
     std::optional<double> value;
   };
-  const Case cases[] = {{"70", 70},      {" 1,500.5 ", 1500.5}, {"+3", 3},     {"-80", -80},
-                        {"", std::nullopt}, {"abc", std::nullopt}, {"12x", std::nullopt},
+  const Case cases[] = {{"70", 70},
+                        {" 1,500.5 ", 1500.5},
+                        {"+3", 3},
+                        {"-80", -80},
+                        {"", std::nullopt},
+                        {"abc", std::nullopt},
+                        {"12x", std::nullopt},
                         {"nan", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
 }

@@ -9,7 +9,9 @@ namespace {
 
 using SpinCycleTest = BuffaloTest;
 
-float Alpha(engine::GameObject* button) { return button->GetComponent<engine::Image>()->color.a; }
+float Alpha(engine::GameObject* button) {
+  return button->GetComponent<engine::Image>()->color.a;
+}
 
 TEST_F(SpinCycleTest, SpinDeductsDimsAndRefusesASecondSpin) {
   Connect(1000);
@@ -18,8 +20,8 @@ TEST_F(SpinCycleTest, SpinDeductsDimsAndRefusesASecondSpin) {
   EXPECT_EQ(Label(game->topRemainingBalance), "920");
   EXPECT_EQ(Label(game->topTotalWinText), "0");
   EXPECT_TRUE(game->StopSpinIcon->activeSelf());
-  for (auto* button : {game->SpinIcon, game->MinusIcon, game->PlusIcon, game->CentIcon,
-                       game->HighestBetIcon})
+  for (auto* button :
+       {game->SpinIcon, game->MinusIcon, game->PlusIcon, game->CentIcon, game->HighestBetIcon})
     EXPECT_FLOAT_EQ(Alpha(button), 150.0f / 255.0f) << button->name;
 
   game->RequestSpin();
@@ -27,8 +29,8 @@ TEST_F(SpinCycleTest, SpinDeductsDimsAndRefusesASecondSpin) {
   EXPECT_EQ(Label(game->topRemainingBalance), "920");
   t.Frames(1);
   ASSERT_EQ(Requests().size(), 1u);
-  EXPECT_EQ(Requests()[0], (Json{{"event", "spin"}, {"userId", "U1"}, {"bet", 80},
-                                 {"type", "MAIN_BALANCE"}}));
+  EXPECT_EQ(Requests()[0],
+            (Json{{"event", "spin"}, {"userId", "U1"}, {"bet", 80}, {"type", "MAIN_BALANCE"}}));
 
   Send(Result(PlainGrid(), 0, 920));
   t.Seconds(3);
@@ -64,7 +66,8 @@ TEST_F(SpinCycleTest, AutoSpinTenRunsExactlyTenSpins) {
   std::vector<bool> cancelShown;
   AnswerEverySpin(Result(PlainGrid(), 0, 100000));
   const auto answer = hub.responder;
-  server()->onSent = [&, answer](platform::FakeWebSocket& s, const platform::SentWebSocketMessage& m) {
+  server()->onSent = [&, answer](platform::FakeWebSocket& s,
+                                 const platform::SentWebSocketMessage& m) {
     cancelShown.push_back(game->CancelAutoSpin->activeSelf());
     answer(s, m);
   };
@@ -72,8 +75,8 @@ TEST_F(SpinCycleTest, AutoSpinTenRunsExactlyTenSpins) {
   EXPECT_TRUE(game->isAutoSpinning);
   t.Seconds(60);
   ASSERT_EQ(Requests().size(), 10u);
-  EXPECT_EQ(cancelShown, (std::vector<bool>{true, true, true, true, true, true, true, true, true,
-                                            false}));
+  EXPECT_EQ(cancelShown,
+            (std::vector<bool>{true, true, true, true, true, true, true, true, true, false}));
   EXPECT_FALSE(game->isAutoSpinning);
   EXPECT_FALSE(game->isSpinInProgress);
 }
@@ -83,7 +86,8 @@ TEST_F(SpinCycleTest, FastInfiniteModeSkipsThePauseBetweenSpins) {
   std::vector<double> sentAt;
   AnswerEverySpin(Result(PlainGrid(), 0, 100000));
   const auto answer = hub.responder;
-  server()->onSent = [&, answer](platform::FakeWebSocket& s, const platform::SentWebSocketMessage& m) {
+  server()->onSent = [&, answer](platform::FakeWebSocket& s,
+                                 const platform::SentWebSocketMessage& m) {
     sentAt.push_back(engine::Time::timeAsDouble());
     answer(s, m);
   };

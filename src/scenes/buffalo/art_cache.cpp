@@ -17,7 +17,9 @@ engine::SpritePtr CellFrame() {
       const int edge = std::min(std::min(x, kW - 1 - x), std::min(y, kH - 1 - y));
       std::uint8_t* p = &px[(y * kW + x) * 4];
       p[0] = 255, p[1] = 204, p[2] = 51;
-      p[3] = edge < kBand ? 255 : edge < 2 * kBand ? static_cast<std::uint8_t>(90 - 12 * (edge - kBand)) : 0;
+      p[3] = edge < kBand       ? 255
+             : edge < 2 * kBand ? static_cast<std::uint8_t>(90 - 12 * (edge - kBand))
+                                : 0;
     }
   }
   auto sprite = engine::Sprite::Create("cell_frame", kW, kH, std::move(px));

@@ -13,7 +13,8 @@ namespace {
 using engine::GameObject;
 
 GameObject* Box(const std::string& name, GameObject* parent, engine::Vector2 position,
-                engine::Vector2 size, engine::SpritePtr sprite, engine::Color color = {1, 1, 1, 1}) {
+                engine::Vector2 size, engine::SpritePtr sprite,
+                engine::Color color = {1, 1, 1, 1}) {
   GameObject* object = GameObject::CreateUI(name, parent);
   auto* rect = object->rectTransform();
   rect->anchoredPosition = position;
@@ -50,8 +51,8 @@ buffalo::BuffaloRoom* BuildBuffaloRoomScene(engine::Scene&, const BuffaloRoomSer
   Caption(back, "Back", 40, {200, 90});
   auto* backButton = back->AddComponent<engine::Button>();
 
-  GameObject* connecting = Box("Connectingpanel", root, {0, 0}, {1920, 1080}, nullptr,
-                               {0, 0, 0, 0.75f});
+  GameObject* connecting =
+      Box("Connectingpanel", root, {0, 0}, {1920, 1080}, nullptr, {0, 0, 0, 0.75f});
   Caption(connecting, "Connecting...", 64, {1200, 200});
   connecting->SetActive(false);
 

@@ -31,11 +31,21 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -109,28 +119,30 @@ std::string ResultWithFreeGrids(int count) {
     }
     return g;
   };
-  Json result = {{"unique", 99},
-                 {"grid", grid(0)},
-                 {"payout", 120.5},
-                 {"totalFreePayout", 800},
-                 {"freeGames", count},
-                 {"freeGrids", Json::array()},
-                 {"injected", false},
-                 {"usedPayoutAmount", 1},
-                 {"injectedAmount", 0},
-                 {"injectedRemain", 0},
-                 {"totalRemain", 0},
-                 {"remainSpinCount", 0},
-                 {"symbolMatches", {{"13", {{"count", 3}, {"rowCount", 3}}},
-                                    {"5", {{"count", 4}, {"rowCount", 4}}}}},
-                 {"userData", {{"userId", "U1"}, {"amount", 150000.5}, {"gold", 12}}}};
+  Json result = {
+      {"unique", 99},
+      {"grid", grid(0)},
+      {"payout", 120.5},
+      {"totalFreePayout", 800},
+      {"freeGames", count},
+      {"freeGrids", Json::array()},
+      {"injected", false},
+      {"usedPayoutAmount", 1},
+      {"injectedAmount", 0},
+      {"injectedRemain", 0},
+      {"totalRemain", 0},
+      {"remainSpinCount", 0},
+      {"symbolMatches",
+       {{"13", {{"count", 3}, {"rowCount", 3}}}, {"5", {{"count", 4}, {"rowCount", 4}}}}},
+      {"userData", {{"userId", "U1"}, {"amount", 150000.5}, {"gold", 12}}}};
   for (int k = 0; k < count; ++k) {
     result["freeGrids"].push_back(
         {{"unique", k + 1},
          {"grid", grid(k + 1)},
          {"payout", 10.0 * k},
          {"rate", 1.5},
-         {"SymbolMatches", {{"1", {{"count", 3}, {"rowCount", 3}}}, {"12", {{"count", 1}, {"rowCount", 5}}}}},
+         {"SymbolMatches",
+          {{"1", {{"count", 3}, {"rowCount", 3}}}, {"12", {{"count", 1}, {"rowCount", 5}}}}},
          {"multiplierNumbers", {2, 3, 2}}});
   }
   return result.dump();

@@ -98,9 +98,11 @@ TEST_F(BuffaloSandboxTest, TwentySpinsShowTheSandboxBalance) {
 
   // The room screen fetches the credentials.
   BuffaloRoom* room = nullptr;
-  t.LoadScene([&](engine::Scene& scene) {
-    room = scenes::BuildBuffaloRoomScene(scene, {&settings, http.get()});
-  }, scenes::kBuffaloChooseRoomScene);
+  t.LoadScene(
+      [&](engine::Scene& scene) {
+        room = scenes::BuildBuffaloRoomScene(scene, {&settings, http.get()});
+      },
+      scenes::kBuffaloChooseRoomScene);
   ASSERT_TRUE(PumpUntil([&] { return !room->Connectingpanel->activeSelf(); }));
   const std::string userId = settings.GetString("UserId", "");
   // The lobby's user record leaves the main balance in the settings.
@@ -113,7 +115,9 @@ TEST_F(BuffaloSandboxTest, TwentySpinsShowTheSandboxBalance) {
   engine::SceneManager::Register(scenes::kBuffaloScene, [&](engine::Scene& scene) {
     game = scenes::BuildBuffaloScene(scene, {&settings, platform::DefaultWebSocketFactory(), ""});
   });
-  engine::GameObject::FindByPath("BuffaloChooseRoom/Buffalo")->GetComponent<engine::Button>()->Press();
+  engine::GameObject::FindByPath("BuffaloChooseRoom/Buffalo")
+      ->GetComponent<engine::Button>()
+      ->Press();
   t.Frames(1);
   ASSERT_NE(game, nullptr);
   t.Seconds(1.1f);  // first half of the loading bar, then connecting
