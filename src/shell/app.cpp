@@ -69,6 +69,8 @@ void App::FollowOrientation() {
   int w = portrait ? 1080 : 1920, h = portrait ? 1920 : 1080;
   if (w != host_->designWidth() || h != host_->designHeight()) {
     host_->SetDesignSize(w, h);
+    // Headless, the new frame came with a new software renderer.
+    if (host_->headless()) renderer_->RendererReplaced();
     engine::Screen::SetSize(host_->designWidth(), host_->designHeight());
   }
 }

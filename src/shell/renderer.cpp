@@ -720,13 +720,9 @@ void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
   }
 }
 
-std::optional<Vector2> Renderer::MeasureText(const std::string& text, int fontSize, bool burmese,
-                                             bool bold) {
-  TTF_Font* font = impl_->Font(impl_->FontPathFor(burmese, bold, ""), fontSize);
-  if (!font) return std::nullopt;
-  int w = 0, h = 0;
-  if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return std::nullopt;
-  return Vector2{float(w), float(h)};
+void Renderer::RendererReplaced() {
+  impl_->DropTextures(false);
+  impl_->sdl = nullptr;
 }
 
 }  // namespace shell

@@ -64,11 +64,12 @@ class Renderer {
   void Draw(SDL_Renderer* sdl, int frameW, int frameH,
             const std::vector<engine::GameObject*>& roots, double time);
 
+  // The SDL renderer was destroyed (its textures with it): forget every cached texture before
+  // the next Draw, even if a new renderer happens to get the old one's address.
+  void RendererReplaced();
+
   const RenderStats& stats() const { return stats_; }
   const std::vector<DropdownList>& openDropdowns() const { return dropdowns_; }
-  // Size of the text block the renderer would draw, for layout questions from the driver.
-  std::optional<engine::Vector2> MeasureText(const std::string& text, int fontSize, bool burmese,
-                                             bool bold);
 
  private:
   struct Impl;
