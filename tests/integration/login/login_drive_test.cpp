@@ -55,12 +55,21 @@ class LoginDriveTest : public ::testing::Test {
   fs::path folder;
 };
 
-TEST_F(LoginDriveTest, RegisterLogOutAndLogInAgainLandInTheLobby) {
+TEST_F(LoginDriveTest, BackKeyThenRegisterLogOutAndLogInAgainLandInTheLobby) {
   const std::string name = "it" + std::to_string(getpid() % 100000);
   const std::string password = "Pw-" + std::to_string(getpid()) + "-x";
   fs::path script = folder / "login.drive";
   std::ofstream(script) << R"(wait_for //LoginLoading disappears 60
 scene
+tap //AccountLoginPopup
+wait 0.5
+key back
+wait_for //LoginPanel disappears 5
+key back
+wait_for //QuitPanel appears 5
+wait 0.5
+tap //QuitObject/Cancel
+wait_for //QuitPanel disappears 5
 tap //ShowRegisterPoUp
 wait 0.5
 type //RegUser_Name ")" << name << R"("
