@@ -98,7 +98,26 @@ bool IsWithin(const engine::GameObject* hit, const engine::GameObject* target) {
 
 }  // namespace
 
-Driver::Driver(DriverHost& host) : host_(host), log_(std::make_shared<engine::CaptureSink>()) {
+void RecentLog::Write(engine::LogLevel level, std::string_view text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lines_.push_back({level, std::string(text)});
+  if (lines_.size() > kKeep) {
+    lines_.pop_front();
+    ++dropped_;
+  }
+}
+
+std::vector<engine::LogLine> RecentLog::Take(size_t* dropped) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<engine::LogLine> out(std::make_move_iterator(lines_.begin()),
+                                   std::make_move_iterator(lines_.end()));
+  lines_.clear();
+  *dropped = dropped_;
+  dropped_ = 0;
+  return out;
+}
+
+Driver::Driver(DriverHost& host) : host_(host), log_(std::make_shared<RecentLog>()) {
   engine::Log::AddSink(log_);
 }
 
@@ -532,15 +551,16 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     std::string filter = a.contains("filter") && a["filter"].is_string() ? a["filter"].get<std::string>() : "";
     json lines = json::array();
     json counts = {{"info", 0}, {"warning", 0}, {"error", 0}};
-    for (const engine::LogLine& line : log_->Lines()) {
+    size_t dropped = 0;
+    for (const engine::LogLine& line : log_->Take(&dropped)) {
       std::string level(engine::LogLevelName(line.level));
       if (!filter.empty() && line.text.find(filter) == std::string::npos && level != filter) continue;
       counts[level] = counts[level].get<int>() + 1;
       lines.push_back(level + ": " + line.text);
     }
-    log_->Clear();
     Reply r = ok();
     r["count"] = lines.size();
+    if (dropped > 0) r["dropped"] = dropped;
     r["levels"] = counts;
     r["lines"] = lines;
     return r;

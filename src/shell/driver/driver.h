@@ -3,6 +3,8 @@
 // input, before Update), so a script sees exactly what a player would. Requests that span
 // frames (wait, wait_for, frames, drag, load) are continued at the same point of later frames.
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +35,21 @@ class DriverHost {
   virtual void Quit(int exitCode) = 0;
   // Null when nothing interactive took the last press.
   virtual engine::GameObject* LastPressTarget() const = 0;
+};
+
+// The log lines since the driver's last `log` request, the newest kept when there are many
+// (a long session that never asks must not grow without end). Log lines come from any thread.
+class RecentLog : public engine::LogSink {
+ public:
+  static constexpr size_t kKeep = 5000;
+  void Write(engine::LogLevel level, std::string_view text) override;
+  // The lines, oldest first, and how many older ones were dropped; empties the log.
+  std::vector<engine::LogLine> Take(size_t* dropped);
+
+ private:
+  std::mutex mutex_;
+  std::deque<engine::LogLine> lines_;
+  size_t dropped_ = 0;
 };
 
 class Driver {
@@ -70,7 +87,7 @@ class Driver {
   std::vector<std::unique_ptr<Channel>> channels_;
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<Pending> pending_;
-  std::shared_ptr<engine::CaptureSink> log_;
+  std::shared_ptr<RecentLog> log_;
   std::string shotFolder_ = "out";
   int shots_ = 0;
   size_t nextChannel_ = 0;
