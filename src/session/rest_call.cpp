@@ -30,7 +30,11 @@ platform::HttpRequest BuildRestRequest(const RestCall& call) {
   request.method = call.method;
   request.url = GlobalValueManager::apiUrl + call.path;
   if (call.body) request.SetBody(*call.body);
-  if (call.contentType) request.headers.emplace_back("Content-Type", "application/json");
+  request.form = call.form;
+  request.timeout = call.timeout;
+  if (call.contentType && call.form.empty()) {
+    request.headers.emplace_back("Content-Type", "application/json");
+  }
   if (call.authorized) request.headers.emplace_back("Authorization", "Bearer " + APIManager::Token);
   request.headers.emplace_back("agentCode", AgentCode());
   if (call.acceptJson) request.headers.emplace_back("Accept", "application/json");

@@ -8,10 +8,12 @@
 // Start it on the screen's behaviour (owner->StartRoutine(SendRest(...))): when the owner is
 // disabled or destroyed the routine stops, the request is cancelled and its answer dropped, so
 // the reactions may use the owner freely.
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/routine.h"
 #include "platform/http/http.h"
@@ -26,6 +28,11 @@ struct RestCall {
   platform::HttpMethod method = platform::HttpMethod::Get;
   std::string path;                // "api/v1/...", appended to GlobalValueManager::apiUrl
   std::optional<std::string> body;  // JSON text; POST/PUT without a record send an empty body
+  // Multipart uploads instead of a JSON body; they never carry "Content-Type: application/json"
+  // (the client writes the multipart type with its boundary).
+  std::vector<platform::HttpFormPart> form;
+  // Uploads set their own limit; other calls keep the client's default.
+  std::optional<std::chrono::milliseconds> timeout;
   bool authorized = true;           // "Authorization: Bearer <Token>"; off for login and register
   bool contentType = true;          // "Content-Type: application/json"
   bool acceptJson = false;          // "Accept: application/json" (the game-launch calls)

@@ -82,6 +82,7 @@ TEST_F(RestCallTest, HeadersFollowTheCallKind) {
     const char* what;
     bool authorized, contentType, acceptJson;
     Headers headers;
+    bool multipart = false;
   } cases[] = {
       {"authorized read", true, false, false,
        {{"Authorization", "Bearer tok-secret-1"}, {"agentCode", "AG-9"}}},
@@ -96,6 +97,8 @@ TEST_F(RestCallTest, HeadersFollowTheCallKind) {
         {"Authorization", "Bearer tok-secret-1"},
         {"agentCode", "AG-9"},
         {"Accept", "application/json"}}},
+      {"multipart upload", true, true, false,
+       {{"Authorization", "Bearer tok-secret-1"}, {"agentCode", "AG-9"}}, true},
   };
   for (const auto& c : cases) {
     RestCall call;
@@ -104,7 +107,9 @@ TEST_F(RestCallTest, HeadersFollowTheCallKind) {
     call.authorized = c.authorized;
     call.contentType = c.contentType;
     call.acceptJson = c.acceptJson;
+    if (c.multipart) call.form.push_back(platform::HttpFormPart::Field("content", "hi"));
     platform::HttpRequest request = BuildRestRequest(call);
+    EXPECT_EQ(request.form.size(), c.multipart ? 1u : 0u) << c.what;
     EXPECT_EQ(request.headers, c.headers) << c.what;
     EXPECT_EQ(request.url, "https://api.example.test/api/v1/user/notifications/7/read");
     EXPECT_TRUE(request.body.empty());
