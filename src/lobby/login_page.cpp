@@ -53,8 +53,7 @@ std::string TextOf(const engine::Weak<engine::InputField>& field) {
 void LoginPage::Start() {
   SetCaption(ConfirmQuit, "သေချာပါတယ်။");
   SetCaption(CancelQuit, "ပယ်ဖျက်ပါ");
-  SetCaption(QuitBarText,
-             "ချစ်ရပါသောလူကြီးမင်း ဂိမ်းမှအနားယူတော့မည်ဆိုလျှင် အတည်ပြုသည် ကိုနှိပ်ပေးပါ။");
+  SetCaption(QuitBarText, "ချစ်ရပါသောလူကြီးမင်း ဂိမ်းမှအနားယူတော့မည်ဆိုလျှင် အတည်ပြုသည် ကိုနှိပ်ပေးပါ။");
   SetCaption(accontnameText, "အကောင့်နာမည်");
   SetCaption(accountpasswordText, "အကောင့်စကားဝှက်");
   SetCaption(accountnameInputText, " 4 မှ 12 ဂဏန်းများ");
@@ -109,12 +108,24 @@ engine::Routine LoginPage::AnimatePopUp(Object content, Object backdrop) {
   return OpenPopUpAnimation(std::move(content), std::move(backdrop), animationDuration);
 }
 
-void LoginPage::AccountLoginPopup() { OpenPopUp(LoginObject, LoginPanel); }
-void LoginPage::ShowRegisterPoUp() { OpenPopUp(RegisterObject, RegisterPanel); }
-void LoginPage::ShowErrorPrompt() { OpenPopUp(ErrorPromptObject, ErrorPromptPanel); }
-void LoginPage::AgentInvitePopup() { OpenPopUp(AgentInviteCodeObject, AgentInviteCodePanel); }
-void LoginPage::ShowRegisterSuccessful() { OpenPopUp(RegObject, RegPanel); }
-void LoginPage::QuitShowPopup() { OpenPopUp(QuitObject, QuitPanel); }
+void LoginPage::AccountLoginPopup() {
+  OpenPopUp(LoginObject, LoginPanel);
+}
+void LoginPage::ShowRegisterPoUp() {
+  OpenPopUp(RegisterObject, RegisterPanel);
+}
+void LoginPage::ShowErrorPrompt() {
+  OpenPopUp(ErrorPromptObject, ErrorPromptPanel);
+}
+void LoginPage::AgentInvitePopup() {
+  OpenPopUp(AgentInviteCodeObject, AgentInviteCodePanel);
+}
+void LoginPage::ShowRegisterSuccessful() {
+  OpenPopUp(RegObject, RegPanel);
+}
+void LoginPage::QuitShowPopup() {
+  OpenPopUp(QuitObject, QuitPanel);
+}
 
 void LoginPage::Prompt(std::string_view message) {
   ShowErrorPrompt();
@@ -154,7 +165,8 @@ void LoginPage::LoadCredentials() {
   bool remembered = services.settings && services.settings->GetInt(keys::RememberMe, 0) == 1;
   if (auto* toggle = RememberMeToggle.get()) toggle->SetIsOnWithoutNotify(remembered);
   if (!remembered) return;
-  if (auto* f = User_Name.get()) f->SetTextWithoutNotify(services.settings->GetString(keys::Username, ""));
+  if (auto* f = User_Name.get())
+    f->SetTextWithoutNotify(services.settings->GetString(keys::Username, ""));
   if (auto* f = Password.get()) {
     std::string password;
     if (services.secure) password = services.secure->Get(keys::Password).value_or("");
@@ -364,7 +376,9 @@ void LoginPage::OpenUpdate() {
   if (!versionlink.empty()) engine::Application::OpenURL(versionlink);
 }
 
-void LoginPage::QuitAPP() { engine::Application::Quit(); }
+void LoginPage::QuitAPP() {
+  engine::Application::Quit();
+}
 
 engine::Routine LoginPage::UserContact() {
   if (!services.http) {

@@ -73,8 +73,7 @@ float LoadingBarValue(float start, float elapsed, float duration) {
 
 std::string LoadingPercentText(float value) {
   // nearbyint follows the default rounding mode, which rounds halves to even.
-  return std::to_string(static_cast<long>(std::nearbyint(value * 100.0f))) +
-         "%";
+  return std::to_string(static_cast<long>(std::nearbyint(value * 100.0f))) + "%";
 }
 
 }  // namespace lobby

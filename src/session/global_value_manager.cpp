@@ -26,11 +26,13 @@ void GlobalValueManager::ChooseGame(std::string code, std::string type, std::int
   productSprite = std::move(sprite);
 }
 
-void GlobalValueManager::OnSingletonAwake() { agentcode = configuredAgentCode_; }
+void GlobalValueManager::OnSingletonAwake() {
+  agentcode = configuredAgentCode_;
+}
 
 const std::string& AgentCode() {
   return GlobalValueManager::Instance() ? GlobalValueManager::Instance()->agentcode
-                                      : GlobalValueManager::configuredAgentCode_;
+                                        : GlobalValueManager::configuredAgentCode_;
 }
 
 }  // namespace session

@@ -26,16 +26,16 @@ inline constexpr std::string_view kSomethingWrongMessage = "တစ်ခုခ�
 
 struct RestCall {
   platform::HttpMethod method = platform::HttpMethod::Get;
-  std::string path;                // "api/v1/...", appended to GlobalValueManager::apiUrl
+  std::string path;                 // "api/v1/...", appended to GlobalValueManager::apiUrl
   std::optional<std::string> body;  // JSON text; POST/PUT without a record send an empty body
   // Multipart uploads instead of a JSON body; they never carry "Content-Type: application/json"
   // (the client writes the multipart type with its boundary).
   std::vector<platform::HttpFormPart> form;
   // Uploads set their own limit; other calls keep the client's default.
   std::optional<std::chrono::milliseconds> timeout;
-  bool authorized = true;           // "Authorization: Bearer <Token>"; off for login and register
-  bool contentType = true;          // "Content-Type: application/json"
-  bool acceptJson = false;          // "Accept: application/json" (the game-launch calls)
+  bool authorized = true;   // "Authorization: Bearer <Token>"; off for login and register
+  bool contentType = true;  // "Content-Type: application/json"
+  bool acceptJson = false;  // "Accept: application/json" (the game-launch calls)
   // Guarded calls check reachability before sending and refuse an HTML answer.
   bool guarded = false;
   // Credential-carrying bodies (login, registration, binding) never reach the log.

@@ -43,6 +43,8 @@ inline constexpr std::string_view ButtonAudioDisabled = "ButtonAudioDisabled";
 
 // The keys that belong to the secure store; the settings store refuses nothing by itself, so
 // callers that write keys they did not pick (the per-toggle keys) check against this.
-constexpr bool IsSecureKey(std::string_view key) { return key == LongLiveTokens || key == Password; }
+constexpr bool IsSecureKey(std::string_view key) {
+  return key == LongLiveTokens || key == Password;
+}
 
 }  // namespace session::keys

@@ -21,10 +21,12 @@ using lobby::LoginPage;
 
 constexpr Color kBackdrop{0, 0, 0, 0.6f};
 constexpr Color kGold{1.0f, 0.82f, 0.25f, 1};
-constexpr Color kInk{0.12f, 0.08f, 0.05f, 1};      // on the white input fields
-constexpr Color kLight{0.96f, 0.93f, 0.86f, 1};    // on the dark panels
+constexpr Color kInk{0.12f, 0.08f, 0.05f, 1};    // on the white input fields
+constexpr Color kLight{0.96f, 0.93f, 0.86f, 1};  // on the dark panels
 
-engine::SpritePtr Art(std::string_view name) { return art::Library::Instance().Sprite(name); }
+engine::SpritePtr Art(std::string_view name) {
+  return art::Library::Instance().Sprite(name);
+}
 
 GameObject* Ui(const std::string& name, GameObject* parent, Vector2 position, Vector2 size) {
   GameObject* object = GameObject::CreateUI(name, parent);
@@ -44,7 +46,8 @@ GameObject* FullScreen(const std::string& name, GameObject* parent) {
   return object;
 }
 
-engine::Image* AddImage(GameObject* object, engine::SpritePtr sprite, Color color = Color::White()) {
+engine::Image* AddImage(GameObject* object, engine::SpritePtr sprite,
+                        Color color = Color::White()) {
   auto* image = object->AddComponent<engine::Image>();
   image->sprite = std::move(sprite);
   image->color = color;
@@ -63,7 +66,8 @@ engine::Text* Label(const std::string& name, GameObject* parent, Vector2 positio
 
 // A Burmese label whose text is fixed here rather than by the controller.
 engine::Text* BurmeseLabel(const std::string& name, GameObject* parent, Vector2 position,
-                           Vector2 size, int fontSize, std::string_view text, Color color = kLight) {
+                           Vector2 size, int fontSize, std::string_view text,
+                           Color color = kLight) {
   auto* label = Label(name, parent, position, size, fontSize, color, burmese::Display(text));
   label->isBurmese = true;
   return label;
@@ -96,8 +100,8 @@ engine::InputField* MakeInput(const std::string& name, GameObject* parent, Vecto
   auto* typed = Label("Text", object, {0, 0}, {kSize.x - 30, kSize.y}, 30, kInk);
   typed->alignment = engine::TextAnchor::MiddleLeft;
   typed->wrap = false;
-  auto* hint = Label(placeholderName, object, {0, 0}, {kSize.x - 30, kSize.y}, 26,
-                     {0.45f, 0.45f, 0.45f, 1});
+  auto* hint =
+      Label(placeholderName, object, {0, 0}, {kSize.x - 30, kSize.y}, 26, {0.45f, 0.45f, 0.45f, 1});
   hint->alignment = engine::TextAnchor::MiddleLeft;
   field->textComponent = typed;
   field->placeholder = hint;
@@ -118,9 +122,12 @@ PopUp MakePopUp(const std::string& backdropName, const std::string& windowName, 
   AddImage(window, Art("panel_popup"));
   if (closable) {
     engine::Weak<GameObject> weak(backdrop);
-    MakeButton("Close", window, {windowSize.x / 2 - 50, windowSize.y / 2 - 50}, {80, 80},
-               "button_red", [weak] { if (auto* b = weak.get()) b->SetActive(false); }, "Text", "X",
-               false);
+    MakeButton(
+        "Close", window, {windowSize.x / 2 - 50, windowSize.y / 2 - 50}, {80, 80}, "button_red",
+        [weak] {
+          if (auto* b = weak.get()) b->SetActive(false);
+        },
+        "Text", "X", false);
   }
   backdrop->SetActive(false);
   return {backdrop, window};
@@ -171,8 +178,8 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   // Contact channels, top right.
   MakeButton("OpenTelegram", canvas, {700, 450}, {220, 90}, "button_blue",
              call(&LoginPage::OpenTelegram), "Text", "Telegram", false);
-  MakeButton("OpenViber", canvas, {460, 450}, {220, 90}, "button_blue",
-             call(&LoginPage::OpenViber), "Text", "Viber", false);
+  MakeButton("OpenViber", canvas, {460, 450}, {220, 90}, "button_blue", call(&LoginPage::OpenViber),
+             "Text", "Viber", false);
 
   // Forced update: no way past it but the update button.
   GameObject* version = FullScreen("VersionPanel", canvas);
@@ -191,19 +198,20 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   page->LoginPanel = login.backdrop;
   page->LoginObject = login.window;
   page->accontnameText = Label("accontnameText", login.window, {-340, 190}, {300, 70}, 32);
-  page->User_Name =
-      MakeInput("User_Name", login.window, {130, 190}, "accountnameInputText", engine::ContentType::Standard);
+  page->User_Name = MakeInput("User_Name", login.window, {130, 190}, "accountnameInputText",
+                              engine::ContentType::Standard);
   page->accountnameInputText = page->User_Name->placeholder;
   page->accountpasswordText = Label("accountpasswordText", login.window, {-340, 70}, {300, 70}, 32);
-  page->Password =
-      MakeInput("Password", login.window, {130, 70}, "AcountPasswordInputText", engine::ContentType::Password);
+  page->Password = MakeInput("Password", login.window, {130, 70}, "AcountPasswordInputText",
+                             engine::ContentType::Password);
   page->AcountPasswordInputText = page->Password->placeholder;
   GameObject* remember = Ui("RememberMeToggle", login.window, {-320, -50}, {70, 70});
   AddImage(remember, nullptr, Color::Clear());
   page->RememberMeToggle = remember->AddComponent<engine::Toggle>();
-  page->rememberpasswordText = Label("rememberpasswordText", login.window, {-90, -50}, {380, 70}, 28);
-  page->forgetpasswordText = Label("forgetpasswordText", login.window, {290, -50}, {340, 70}, 28,
-                                   {0.55f, 0.75f, 1.0f, 1});
+  page->rememberpasswordText =
+      Label("rememberpasswordText", login.window, {-90, -50}, {380, 70}, 28);
+  page->forgetpasswordText =
+      Label("forgetpasswordText", login.window, {290, -50}, {340, 70}, 28, {0.55f, 0.75f, 1.0f, 1});
   MakeButton("UserLogin", login.window, {0, -210}, {420, 120}, "button_green",
              call(&LoginPage::UserLogin), "Text", "အကောင့်ဝင်ရန်");
 
@@ -215,7 +223,8 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   page->RegUser_Name = MakeInput("RegUser_Name", reg.window, {130, 220}, "RegaccountnameInputText",
                                  engine::ContentType::Standard);
   page->RegaccountnameInputText = page->RegUser_Name->placeholder;
-  page->RegaccountpasswordText = Label("RegaccountpasswordText", reg.window, {-340, 100}, {300, 70}, 30);
+  page->RegaccountpasswordText =
+      Label("RegaccountpasswordText", reg.window, {-340, 100}, {300, 70}, 30);
   page->RegPassword = MakeInput("RegPassword", reg.window, {130, 100}, "RegAcountPasswordInputText",
                                 engine::ContentType::Password);
   page->RegAcountPasswordInputText = page->RegPassword->placeholder;
@@ -265,12 +274,14 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
                           ->Find("ConfirmQuit")
                           ->GetComponent<engine::Text>();
   engine::Weak<GameObject> quitBackdrop(quit.backdrop);
-  page->CancelQuit =
-      MakeButton("Cancel", quit.window, {210, -160}, {380, 110}, "button_grey",
-                 [quitBackdrop] { if (auto* b = quitBackdrop.get()) b->SetActive(false); },
-                 "CancelQuit")
-          ->Find("CancelQuit")
-          ->GetComponent<engine::Text>();
+  page->CancelQuit = MakeButton(
+                         "Cancel", quit.window, {210, -160}, {380, 110}, "button_grey",
+                         [quitBackdrop] {
+                           if (auto* b = quitBackdrop.get()) b->SetActive(false);
+                         },
+                         "CancelQuit")
+                         ->Find("CancelQuit")
+                         ->GetComponent<engine::Text>();
 
   // Error prompt, above the forms.
   PopUp error = MakePopUp("ErrorPromptPanel", "ErrorPromptObject", canvas, {900, 480}, false);
@@ -279,17 +290,20 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   page->PromptText = Label("PromptText", error.window, {0, 60}, {800, 220}, 36);
   page->PromptText->isBurmese = true;
   engine::Weak<GameObject> errorBackdrop(error.backdrop);
-  page->ErrorConfirmText =
-      MakeButton("ErrorConfirm", error.window, {0, -150}, {380, 110}, "button_green",
-                 [errorBackdrop] { if (auto* b = errorBackdrop.get()) b->SetActive(false); },
-                 "ErrorConfirmText")
-          ->Find("ErrorConfirmText")
-          ->GetComponent<engine::Text>();
+  page->ErrorConfirmText = MakeButton(
+                               "ErrorConfirm", error.window, {0, -150}, {380, 110}, "button_green",
+                               [errorBackdrop] {
+                                 if (auto* b = errorBackdrop.get()) b->SetActive(false);
+                               },
+                               "ErrorConfirmText")
+                               ->Find("ErrorConfirmText")
+                               ->GetComponent<engine::Text>();
 
   // While a request is in flight.
   GameObject* loadingScreen = FullScreen("LoadingScreen", canvas);
   AddImage(loadingScreen, nullptr, kBackdrop);
-  page->ConnectingText = Label("ConnectingText", loadingScreen, {0, 0}, {1200, 120}, 40, Color::White());
+  page->ConnectingText =
+      Label("ConnectingText", loadingScreen, {0, 0}, {1200, 120}, 40, Color::White());
   loadingScreen->SetActive(false);
   page->LoadingScreen = loadingScreen;
 
@@ -300,8 +314,8 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   GameObject* bar = Ui("LoadingBar", cover, {0, -300}, {1200, 60});
   page->LoadingBar = bar->AddComponent<engine::Slider>();
   page->LoadingBar->interactable = false;
-  page->loadingPercentText = Label("loadingPercentText", cover, {0, -380}, {300, 60}, 36,
-                                   Color::White(), "0%");
+  page->loadingPercentText =
+      Label("loadingPercentText", cover, {0, -380}, {300, 60}, 36, Color::White(), "0%");
   page->LoginLoading = cover;
 
   auto* opening = canvas->AddComponent<LoginOpening>();
@@ -310,9 +324,8 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
 }
 
 void RegisterLoginScene(LoginSceneOptions options) {
-  engine::SceneManager::Register(lobby::kLoginScene, [options](engine::Scene& scene) {
-    BuildLoginScene(scene, options);
-  });
+  engine::SceneManager::Register(
+      lobby::kLoginScene, [options](engine::Scene& scene) { BuildLoginScene(scene, options); });
 }
 
 }  // namespace scenes

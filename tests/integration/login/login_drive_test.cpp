@@ -28,8 +28,8 @@ struct ClientRun {
 };
 
 ClientRun RunClient(const fs::path& dataDir, const fs::path& script) {
-  std::string command = std::string(CASINO_BINARY) + " --headless --data-dir '" +
-                        dataDir.string() + "' --drive '" + script.string() + "' 2>&1";
+  std::string command = std::string(CASINO_BINARY) + " --headless --data-dir '" + dataDir.string() +
+                        "' --drive '" + script.string() + "' 2>&1";
   ClientRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -44,8 +44,8 @@ class LoginDriveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    folder = fs::temp_directory_path() / ("casino-login-" + std::to_string(getpid()) + "-" +
-                                          std::to_string(stamp));
+    folder = fs::temp_directory_path() /
+             ("casino-login-" + std::to_string(getpid()) + "-" + std::to_string(stamp));
     fs::create_directories(folder / "data");
   }
   void TearDown() override {
@@ -72,9 +72,12 @@ tap //QuitObject/Cancel
 wait_for //QuitPanel disappears 5
 tap //ShowRegisterPoUp
 wait 0.5
-type //RegUser_Name ")" << name << R"("
-type //RegPassword ")" << password << R"("
-type //RegConfrirmPassword ")" << password << R"("
+type //RegUser_Name ")" << name
+                        << R"("
+type //RegPassword ")" << password
+                        << R"("
+type //RegConfrirmPassword ")"
+                        << password << R"("
 tap //UserRegister
 wait_for //RegPanel appears 60
 tap //RegPanel//UserLoginWithoutAgentCode
@@ -87,8 +90,10 @@ wait_for //LoginLoading disappears 60
 scene
 tap //AccountLoginPopup
 wait 0.5
-type //LoginObject/User_Name ")" << name << R"("
-type //LoginObject/Password ")" << password << R"("
+type //LoginObject/User_Name ")"
+                        << name << R"("
+type //LoginObject/Password ")"
+                        << password << R"("
 toggle //LoginObject/RememberMeToggle on
 tap //UserLogin
 wait_for //ShowRegisterPoUp disappears 60
@@ -103,7 +108,8 @@ log
   std::vector<std::string> scenes;
   std::istringstream lines(run.output);
   for (std::string line; std::getline(lines, line);) {
-    if (auto at = line.find(R"("scene":")"); at != std::string::npos && line.find("\"ok\":true") != std::string::npos) {
+    if (auto at = line.find(R"("scene":")");
+        at != std::string::npos && line.find("\"ok\":true") != std::string::npos) {
       at += 9;
       scenes.push_back(line.substr(at, line.find('"', at) - at));
     }

@@ -18,8 +18,8 @@ TEST(LoginPageRules, NamesAndPasswordsAreRefusedOnlyWhenShortOrBlank) {
       {"\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0", true},  // no-break spaces only
       {"abc", true},                               // three characters
       {"abcd", false},
-      {" ab ", false},                             // four characters, not blank
-      {std::string(20, 'x'), false},               // no upper limit
+      {" ab ", false},                                 // four characters, not blank
+      {std::string(20, 'x'), false},                   // no upper limit
       {"\xE1\x80\x80\xE1\x80\x81\xE1\x80\x82", true},  // three Burmese letters, 9 bytes
       {"\xE1\x80\x80\xE1\x80\x81\xE1\x80\x82\xE1\x80\x83", false},
       {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", false},  // two emoji are four UTF-16 units
@@ -91,8 +91,8 @@ TEST(LoginPageRules, LoadingBarMovesHalfAndRoundsHalvesToEven) {
   struct Case {
     float value;
     const char* text;
-  } cases[] = {{0.0f, "0%"},     {0.125f, "12%"},  {0.375f, "38%"}, {0.5f, "50%"},
-               {0.625f, "62%"},  {0.875f, "88%"},  {0.333f, "33%"}, {1.0f, "100%"}};
+  } cases[] = {{0.0f, "0%"},    {0.125f, "12%"}, {0.375f, "38%"}, {0.5f, "50%"},
+               {0.625f, "62%"}, {0.875f, "88%"}, {0.333f, "33%"}, {1.0f, "100%"}};
   for (const auto& c : cases) EXPECT_EQ(LoadingPercentText(c.value), c.text) << c.value;
 }
 

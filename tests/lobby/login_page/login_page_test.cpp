@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <utility>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "burmese/display.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/testing/test_engine.h"
+#include "platform/http/fake_http_client.h"
 #include "platform/secure/memory_secure_store.h"
 #include "platform/settings/file_settings_store.h"
 #include "platform/settings/memory_settings_store.h"
@@ -21,7 +22,6 @@
 #include "session/api_manager.h"
 #include "session/global_value_manager.h"
 #include "session/settings_keys.h"
-#include "platform/http/fake_http_client.h"
 #include "tests/session/support/http_requests.h"
 
 namespace lobby {
@@ -55,19 +55,18 @@ class LoginPageTest : public ::testing::Test {
     config.agentcode = "AG-LOGIN";
     session::GlobalValueManager::Configure(config);
     session::APIManager::Token.clear();
-    engine::SceneManager::Register(kLobbyScene, [](engine::Scene&) {
-      engine::GameObject::Create("LobbyMarker");
-    });
+    engine::SceneManager::Register(
+        kLobbyScene, [](engine::Scene&) { engine::GameObject::Create("LobbyMarker"); });
   }
   void TearDown() override { session::GlobalValueManager::Configure({}); }
 
   LoginPage& Build(bool clearAll = false) {
     t.LoadScene(
         [&](engine::Scene& scene) {
-          page = scenes::BuildLoginScene(
-              scene, {{&settingsStore(), &secure, &http}, clearAll, [this] {
-                        return std::exchange(backPressed, false);
-                      }});
+          page =
+              scenes::BuildLoginScene(scene, {{&settingsStore(), &secure, &http}, clearAll, [this] {
+                                                return std::exchange(backPressed, false);
+                                              }});
         },
         kLoginScene);
     t.Frames(1);
@@ -124,8 +123,7 @@ TEST_F(LoginPageTest, StartSetsCaptionsAndFillsRememberedCredentials) {
   EXPECT_TRUE(page->RememberMeToggle->isOn());
   EXPECT_EQ(page->CancelQuit->text, burmese::Display("ပယ်ဖျက်ပါ"));
   EXPECT_EQ(page->accountnameInputText->text, burmese::Display(" 4 မှ 12 ဂဏန်းများ"));
-  EXPECT_EQ(page->ConnectingText->text,
-            burmese::Display("ချိတ်ဆက်နေပါသည်။ ခေတ္တစောင့်ဆိုင်းပေးပါ"));
+  EXPECT_EQ(page->ConnectingText->text, burmese::Display("ချိတ်ဆက်နေပါသည်။ ခေတ္တစောင့်ဆိုင်းပေးပါ"));
   EXPECT_TRUE(page->CancelQuit->isBurmese);
 }
 
@@ -182,8 +180,9 @@ TEST_F(LoginPageTest, LoginChecksNamesLocallyAndSendsLongOnes) {
 TEST_F(LoginPageTest, SuccessfulLoginStoresTheTokenAndEntersTheLobby) {
   Build();
   FinishOpening();
-  Respond(HttpMethod::Post, kLoginPath, 200,
-               R"({"token":"tok-abc","tokenExpiredAt":"x","refreshToken":"r","refreshTokenExpiredAt":"y"})");
+  Respond(
+      HttpMethod::Post, kLoginPath, 200,
+      R"({"token":"tok-abc","tokenExpiredAt":"x","refreshToken":"r","refreshTokenExpiredAt":"y"})");
   FillLogin("player01", "password1", true);
   page->UserLogin();
   EXPECT_TRUE(Active(page->LoginLoading));
@@ -254,9 +253,9 @@ TEST_F(LoginPageTest, NoInternetStopsEveryWayInBeforeAnyRequest) {
   Type(page->AgentInviteCode, "INV1");
   secure.Set(keys::LongLiveTokens, "tok");
   int before = Total();
-  for (auto operation : {&LoginPage::UserLogin, &LoginPage::UserRegister,
-                         &LoginPage::UserQuitLogin, &LoginPage::UserLoginWithAgentCode,
-                         &LoginPage::UserLoginWithoutAgentCode}) {
+  for (auto operation :
+       {&LoginPage::UserLogin, &LoginPage::UserRegister, &LoginPage::UserQuitLogin,
+        &LoginPage::UserLoginWithAgentCode, &LoginPage::UserLoginWithoutAgentCode}) {
     page->ErrorPromptPanel->SetActive(false);
     (page->*operation)();
     t.Frames(2);
@@ -295,7 +294,7 @@ TEST_F(LoginPageTest, RegistrationSuccessStoresTokenAndShowsTheServerMessage) {
   FinishOpening();
   // An errorCode inside a 2xx envelope does not make the call fail.
   Respond(HttpMethod::Post, kRegisterPath, 200,
-               R"({"timestamp":"t","errorCode":"W01","message":"ကြိုဆိုပါတယ်","data":{"token":"tok-new"}})");
+          R"({"timestamp":"t","errorCode":"W01","message":"ကြိုဆိုပါတယ်","data":{"token":"tok-new"}})");
   page->RememberMeToggle->SetIsOn(true);
   FillRegister("newplayer", "password1", "password1");
   page->UserRegister();
@@ -377,7 +376,8 @@ TEST_F(LoginPageTest, OpeningSequenceMovesTheBarAroundTheContactFetch) {
   EXPECT_TRUE(Active(page->LoginLoading));
   t.Seconds(0.6f);
   EXPECT_NEAR(page->LoadingBar->value(), 0.25f, 0.01f);
-  EXPECT_EQ(page->loadingPercentText->text, std::to_string(int(std::nearbyint(page->LoadingBar->value() * 100))) + "%");
+  EXPECT_EQ(page->loadingPercentText->text,
+            std::to_string(int(std::nearbyint(page->LoadingBar->value() * 100))) + "%");
   EXPECT_EQ(Sent(kInfosPath), 0);
   t.Seconds(0.7f);
   EXPECT_EQ(Sent(kInfosPath), 1);
@@ -436,9 +436,11 @@ TEST_F(LoginPageTest, ForceUpdateShowsTheUpdatePanelOnlyWhenTrue) {
     bool shown;
   } cases[] = {{"true", true}, {"false", false}, {"null", false}};
   for (const auto& c : cases) {
-    Respond(HttpMethod::Get, kInfosPath, 200,
-                 std::string(R"({"data":{"versionSetting":{"title":"Update now","description":"https://update.example.test/","versionCode":"2.1","forceUpdate":)") +
-                     c.forceUpdate + "}}}");
+    Respond(
+        HttpMethod::Get, kInfosPath, 200,
+        std::string(
+            R"({"data":{"versionSetting":{"title":"Update now","description":"https://update.example.test/","versionCode":"2.1","forceUpdate":)") +
+            c.forceUpdate + "}}}");
     Build();
     FinishOpening();
     EXPECT_EQ(Active(page->VersionPanel), c.shown) << c.forceUpdate;
@@ -525,7 +527,7 @@ TEST_F(LoginPageTest, NoPasswordOrTokenEverReachesTheLog) {
     Build();
     FinishOpening();
     Respond(HttpMethod::Post, kRegisterPath, status,
-                 R"({"message":"ok","data":{"token":")" + token + R"("}})");
+            R"({"message":"ok","data":{"token":")" + token + R"("}})");
     FillRegister("player02", password, password);
     page->UserRegister();
     t.Frames(3);
@@ -537,7 +539,8 @@ TEST_F(LoginPageTest, NoPasswordOrTokenEverReachesTheLog) {
     EXPECT_EQ(line.text.find(password), std::string::npos) << line.text;
     EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
   }
-  EXPECT_TRUE(t.log.Contains("Sending POST request to: https://api.example.test/api/v1/user/auth/login"));
+  EXPECT_TRUE(
+      t.log.Contains("Sending POST request to: https://api.example.test/api/v1/user/auth/login"));
 }
 
 // The store on disk: the token and the remembered password live in the secure store only.
@@ -562,7 +565,7 @@ TEST_F(LoginPageOnDiskTest, SettingsFileHoldsNeitherPasswordNorToken) {
   Build();
   FinishOpening();
   Respond(HttpMethod::Post, kRegisterPath, 200,
-               R"({"message":"ok","data":{"token":"tok-disk-reg"}})");
+          R"({"message":"ok","data":{"token":"tok-disk-reg"}})");
   page->RememberMeToggle->SetIsOn(true);
   FillRegister("diskplayer", password, password);
   page->UserRegister();
