@@ -85,8 +85,8 @@ void BuffaloEverything::UpdateRemainingBalance(int64_t main, int64_t gold) {
 void BuffaloEverything::ApplyPendingBalance() {
   UpdateRemainingBalance(pendingMainBalance, pendingGoldBalance);
   if (waitingToShowWinAmount) {
-    SetText(topTotalWinText, FormatNumber(CurrentWinAmount));
-    if (!isFreeGameRunning) SetText(botTotalWinAmount, FormatNumber(CurrentWinAmount));
+    SetText(topTotalWinText, WinText(CurrentWinAmount));
+    if (!isFreeGameRunning) SetText(botTotalWinAmount, WinText(CurrentWinAmount));
     waitingToShowWinAmount = false;
   }
 }

@@ -47,8 +47,8 @@ engine::Routine BuffaloEverything::PlayFreeGames() {
   SetActive(CancelAutoSpin, false);
   SetActive(FreeGameBar, true);
   totalFreeGameWin = BSMWinAmount;
-  SetText(FreeGameTotalWinText, FormatNumber(totalFreeGameWin));
-  SetText(botTotalWinAmount, FormatNumber(totalFreeGameWin));
+  SetText(FreeGameTotalWinText, WinText(totalFreeGameWin));
+  SetText(botTotalWinAmount, WinText(totalFreeGameWin));
   SetText(TotalFreeGame, std::to_string(totalFreeGameCount));
 
   while (!pendingFreeGames.empty()) {
@@ -76,10 +76,10 @@ engine::Routine BuffaloEverything::PlayFreeGames() {
     co_await engine::WaitWhile([this] { return AnyTierPanelShown(); });
     co_await engine::WaitForSeconds(kAfterFreeGame);
 
-    SetText(topTotalWinText, FormatNumber(CurrentWinAmount));
+    SetText(topTotalWinText, WinText(CurrentWinAmount));
     totalFreeGameWin += game.Payout;
-    SetText(FreeGameTotalWinText, FormatNumber(totalFreeGameWin));
-    SetText(botTotalWinAmount, FormatNumber(totalFreeGameWin));
+    SetText(FreeGameTotalWinText, WinText(totalFreeGameWin));
+    SetText(botTotalWinAmount, WinText(totalFreeGameWin));
     co_await engine::WaitForSeconds(kTotalUpdateSeconds);
   }
 
@@ -120,8 +120,8 @@ engine::Routine BuffaloEverything::ShowFreeGameIntro(int32_t freeGameCount) {
   }
 
   const int index = IntroPanelIndex(freeGameCount);
-  SetText(topTotalWinText, FormatNumber(BSMWinAmount));
-  SetText(botTotalWinAmount, FormatNumber(BSMWinAmount));
+  SetText(topTotalWinText, WinText(BSMWinAmount));
+  SetText(botTotalWinAmount, WinText(BSMWinAmount));
   co_await engine::NextFrame();
 
   PlayOnce(FreegamerMusictab);

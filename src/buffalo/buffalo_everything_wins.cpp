@@ -299,9 +299,9 @@ engine::Routine BuffaloEverything::CountToAmount(float targetAmount, engine::Tex
 }
 
 void BuffaloEverything::ShowFinalWinAmount() {
-  SetText(topTotalWinText, FormatNumber(CurrentWinAmount));
+  SetText(topTotalWinText, WinText(CurrentWinAmount));
   // During free games the bottom label carries the free-game total.
-  if (!isFreeGameRunning) SetText(botTotalWinAmount, FormatNumber(CurrentWinAmount));
+  if (!isFreeGameRunning) SetText(botTotalWinAmount, WinText(CurrentWinAmount));
 }
 
 engine::Routine BuffaloEverything::AnimatePopUp(engine::GameObject* openobj,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "buffalo/number_text.h"
+
 namespace buffalo {
 
 WinTier WinTierFor(double win, int32_t bet) {
@@ -33,6 +35,8 @@ float PopUpScale(float elapsed, float duration) {
   if (t >= 1) return 1;
   return t * t * (3 - 2 * t);
 }
+
+std::string WinText(double win) { return FormatFloat(static_cast<float>(win)); }
 
 int IntroPanelIndex(int32_t freeGameCount) {
   if (freeGameCount == 20) return 2;

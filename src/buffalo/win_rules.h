@@ -3,6 +3,7 @@
 // reaches, the pop-up curve, which intro panel a free-game award opens, and the win groups.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,9 @@ float CountDuration(WinTier tier);
 // Scale of a pop-up `elapsed` seconds into an opening of `duration`: smoothstep 3t² − 2t³ of the
 // clamped time fraction, exactly 1 at the end.
 float PopUpScale(float elapsed, float duration);
+
+// A win as the server sent it, in single precision: 807.2 rather than 807.2000122070312.
+std::string WinText(double win);
 
 // The intro panel of a free-game award: 2 for 20 games, 1 for 15, 0 for any other count.
 int IntroPanelIndex(int32_t freeGameCount);
