@@ -26,7 +26,7 @@ using lobby::UserMenu;
 
 constexpr Color kBackdrop{0, 0, 0, 0.6f};
 constexpr Color kGold{1.0f, 0.82f, 0.25f, 1};
-constexpr Color kInk{0.12f, 0.08f, 0.05f, 1};
+constexpr Color kInk{0.96f, 0.93f, 0.86f, 1};  // light text on the dark panels
 constexpr Color kBar{0.1f, 0.06f, 0.16f, 0.92f};
 constexpr int kProfilePictures = 8;
 constexpr int kVipIcons = 7;  // levels 0 to 6
@@ -193,7 +193,7 @@ void BuildBonusBoxes(Login* login, GameObject* window) {
   // Daily: the glowing box with its claim button while a bonus is open, the plain one after.
   Label("DailyCaption", window, {-260, 200}, {460, 60}, 34, kGold, "Daily");
   GameObject* daily = Ui("DailyTurnOverBonusPanel", window, {-260, -20}, {460, 380});
-  AddImage(daily, Art("panel_light"));
+  AddImage(daily, Art("panel_dark"));
   GameObject* box = Ui("BoxMoveAnimation", daily, {0, 40}, {300, 220});
   AddImage(Ui("Coin", box, {0, 40}, {140, 140}), Art("coin"));
   MakeButton("ClaimBonus", box, {0, -80}, {240, 80}, "button_green",
@@ -207,7 +207,7 @@ void BuildBonusBoxes(Login* login, GameObject* window) {
 
   Label("WeeklyCaption", window, {260, 200}, {460, 60}, 34, kGold, "Weekly");
   GameObject* weekly = Ui("WeeklyBonus", window, {260, -20}, {460, 380});
-  AddImage(weekly, Art("panel_light"));
+  AddImage(weekly, Art("panel_dark"));
   GameObject* weeklyBox = Ui("WeeklyBoxMoveAnimation", weekly, {0, 40}, {300, 220});
   AddImage(Ui("Coin", weeklyBox, {0, 40}, {140, 140}), Art("gold"));
   MakeButton("ClaimWeeklyBonus", weeklyBox, {0, -80}, {240, 80}, "button_green",
@@ -291,15 +291,15 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
                          : "****";
   Label("UserFullName", top, {-690, 18}, {240, 44}, 28, Color::White(), name)->alignment =
       engine::TextAnchor::MiddleLeft;
-  GameObject* badge = Ui("ProfileVip", top, {-750, -26}, {56, 56});
+  GameObject* badge = Ui("ProfileVip", top, {-830, -35}, {48, 48});
   AddImage(badge, Art("vip_1"));
   login->ProfileVipLevel = Label("ProfileVipLevel", badge, {40, 0}, {40, 40}, 26, kGold, "0");
   badge->SetActive(false);
   login->ProfileVip = badge;
-  login->Amount = Balance("Amount", top, {-340, 0}, "coin", "Balance");
-  login->Gold = Balance("Gold", top, {40, 0}, "gold", "Gold");
-  login->BotBank1 = Balance("BotBank1", top, {420, 0}, "coin", "Bank");
-  login->BotGoldbank1 = Balance("BotGoldbank1", top, {800, 0}, "gold", "Bank gold");
+  login->Amount = Balance("Amount", top, {-420, 0}, "coin", "Balance");
+  login->Gold = Balance("Gold", top, {-50, 0}, "gold", "Gold");
+  login->BotBank1 = Balance("BotBank1", top, {320, 0}, "coin", "Bank");
+  login->BotGoldbank1 = Balance("BotGoldbank1", top, {690, 0}, "gold", "Bank gold");
 
   GameObject* banner = Ui("Banner", screen, {60, 380}, {1500, 60});
   AddImage(banner, Art("panel_dark"));
@@ -337,8 +337,8 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
   CornerAnchor(bind);
   bind->SetActive(false);
   login->BindAccount = bind;
-  GameObject* setName = MakeButton("EditUserName", screen, {-690, 330}, {240, 60}, "button_blue",
-                                   MenuCall(menu, "ChangeNameShowPopup"), "Set name", 26);
+  GameObject* setName = MakeButton("EditUserName", top, {-690, -28}, {180, 44}, "button_blue",
+                                   MenuCall(menu, "ChangeNameShowPopup"), "Set name", 22);
   setName->SetActive(false);
   login->EditUserName = setName;
   login->VersionTextBurmese =

@@ -1,0 +1,157 @@
+// The lobby as a player uses it: the real client, headless, driven through the automation
+// driver against a sandbox on loopback that this test runs (so it can act as the operator).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sandbox/admin.h"
+#include "sandbox/log.h"
+#include "sandbox/server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct ClientRun {
+  int exitCode = -1;
+  std::string output;
+  std::vector<json> replies;  // the driver's answers, in order
+};
+
+class LobbyDriveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sandbox::SetLogLevel(sandbox::LogLevel::Error);
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    folder = fs::temp_directory_path() /
+             ("casino-lobby-" + std::to_string(getpid()) + "-" + std::to_string(stamp));
+    fs::create_directories(folder / "data");
+    sandbox::ServerOptions options;
+    options.databasePath = (folder / "sandbox.db").string();
+    options.pbkdf2Iterations = 1000;
+    options.welcomeBonus = 0;  // the bonus below comes from the operator's command only
+    port = server.Start(options);
+  }
+  void TearDown() override {
+    server.Stop();
+    sandbox::SetLogLevel(sandbox::LogLevel::Info);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+
+  ClientRun Run(const std::string& name, const std::string& script) {
+    fs::path file = folder / (name + ".drive");
+    std::ofstream(file) << script;
+    const std::string base = "127.0.0.1:" + std::to_string(port);
+    std::string command = std::string(CASINO_BINARY) + " --headless --data-dir '" +
+                          (folder / "data").string() + "' --cache-dir '" +
+                          (folder / "cache").string() + "' --api http://" + base + "/ --ws ws://" +
+                          base + "/api/v1/ws --game-ws ws://" + base +
+                          " --agent-code SANDBOX --drive '" + file.string() + "' 2>&1";
+    ClientRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with("{")) continue;
+      json reply = json::parse(line, nullptr, false);
+      if (reply.is_object() && reply.contains("ok")) run.replies.push_back(reply);
+    }
+    return run;
+  }
+
+  // The texts the driver read, in order.
+  static std::vector<std::string> Texts(const ClientRun& run) {
+    std::vector<std::string> out;
+    for (const json& r : run.replies)
+      if (r.contains("text") && r["text"].is_string()) out.push_back(r["text"]);
+    return out;
+  }
+
+  json OnlyUser() {
+    sandbox::AdminResult users = server.admin().Handle("users", json::object());
+    EXPECT_TRUE(users.ok());
+    EXPECT_EQ(users.data.size(), 1u);
+    return users.data.empty() ? json() : json(users.data[0]);
+  }
+
+  sandbox::Server server;
+  std::uint16_t port = 0;
+  fs::path folder;
+};
+
+TEST_F(LobbyDriveTest, GuestBalancesMatchTheSandboxAndAnOperatorBonusIsCreditedOnce) {
+  // First start: a guest account from the start screen, and the lobby's balances.
+  ClientRun first = Run("guest", R"(wait_for //LoginLoading disappears 60
+tap //UserQuitLogin
+wait_for //AgentInviteCodePanel appears 10
+wait 0.5
+tap //AgentInviteCodePanel//UserLoginWithoutAgentCode
+wait_for //LoginPage disappears 60
+scene
+wait 1
+text //TopBar//Amount
+text //TopBar//Gold
+text //TopBar//BotBank1
+text //TopBar//BotGoldbank1
+)");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  json user = OnlyUser();
+  const auto amount = user["amount"].get<std::int64_t>();
+  EXPECT_EQ(Texts(first),
+            (std::vector<std::string>{std::to_string(amount),
+                                      std::to_string(user["gold"].get<std::int64_t>()),
+                                      std::to_string(user["bank"].get<std::int64_t>()),
+                                      std::to_string(user["bankGold"].get<std::int64_t>())}))
+      << first.output;
+
+  // The operator opens a daily bonus; the bonus check of the next start finds it.
+  sandbox::AdminResult granted = server.admin().Handle(
+      "bonus", {{"userId", user["id"]}, {"bonusType", "DAILY"}, {"amount", 777}});
+  ASSERT_TRUE(granted.ok()) << granted.error;
+
+  ClientRun second = Run("bonus", R"(wait_for //LoginLoading disappears 60
+tap //UserQuitLogin
+wait_for //LoginPage disappears 60
+tap //Menu/DailyBonusPopup
+wait 0.5
+tap //ClaimBonus
+wait_for //PiggyBankPanel appears 10
+wait_for //PiggyBankText text "777.0" 10
+text //TopBar//Amount
+tap //PiggyBankObject/PiggyBankCloseePopup
+wait_for //PiggyBankPanel disappears 5
+tap //DailyBonusObject/DailyBonusCloseePopup
+wait_for //DailyBonusPanel disappears 5
+tap //Menu/VipLevelShowPopup
+wait_for //TopBar//Amount text ")" + std::to_string(amount + 777) +
+                                      R"(" 10
+text //TopBar//Amount
+log
+)");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  // Shown unchanged right after the claim, then raised by the next user-record refresh.
+  EXPECT_EQ(Texts(second),
+            (std::vector<std::string>{std::to_string(amount), std::to_string(amount + 777)}))
+      << second.output;
+  EXPECT_EQ(OnlyUser()["amount"].get<std::int64_t>(), amount + 777);
+  // The claimed box stays claimed; the bonus is no longer open on the server.
+  EXPECT_NE(second.output.find("Successfully Claimed Bonus"), std::string::npos);
+}
+
+}  // namespace
