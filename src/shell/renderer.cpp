@@ -20,6 +20,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "shell/burmese_breaks.h"
 #include "shell/design_space.h"
 
 namespace shell {
@@ -416,8 +417,39 @@ struct Renderer::Impl {
   }
 
   // The block's texture, laid out once per distinct (font, size, wrap, alignment, text).
+  // Burmese runs have no spaces for the font engine to wrap at; lines are broken at syllable
+  // starts instead, greedily, wherever the run would pass the wrap width.
+  static std::string BreakBurmese(TTF_Font* font, const std::string& text, int wrapWidth) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0 || w <= wrapWidth) return text;
+    std::vector<size_t> breaks = BurmeseBreakOffsets(text);
+    breaks.push_back(text.size());
+    std::string out;
+    size_t lineStart = 0, lastFit = 0;
+    for (size_t b : breaks) {
+      std::string candidate = text.substr(lineStart, b - lineStart);
+      // A newline already in the text starts a new measure.
+      if (size_t nl = candidate.rfind('\n'); nl != std::string::npos) {
+        out += text.substr(lineStart, nl + 1);
+        lineStart += nl + 1;
+        lastFit = 0;
+        candidate = text.substr(lineStart, b - lineStart);
+      }
+      TTF_SizeUTF8(font, candidate.c_str(), &w, &h);
+      if (w > wrapWidth && lastFit > lineStart) {
+        out += text.substr(lineStart, lastFit - lineStart);
+        out += '\n';
+        lineStart = lastFit;
+        while (lineStart < text.size() && text[lineStart] == ' ') ++lineStart;
+      }
+      lastFit = b;
+    }
+    out += text.substr(lineStart);
+    return out;
+  }
+
   const TextBlock* Layout(TTF_Font* font, const std::string& fontKey, int size, int wrapWidth,
-                          int align, const std::string& text) {
+                          int align, const std::string& text, bool burmese = false) {
     std::string key = fontKey + '\x1f' + std::to_string(size) + '\x1f' +
                       std::to_string(wrapWidth) + '\x1f' + std::to_string(align) + '\x1f' + text;
     auto it = texts.find(key);
@@ -426,8 +458,9 @@ struct Renderer::Impl {
       return &it->second;
     }
     TTF_SetFontWrappedAlign(font, align);
+    std::string shown = burmese && wrapWidth > 0 ? BreakBurmese(font, text, wrapWidth) : text;
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+        TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), SDL_Color{255, 255, 255, 255},
                                        static_cast<Uint32>(std::max(wrapWidth, 0)));
     if (!surface) {
       engine::Log::Warning(std::string("cannot lay out a text: ") + TTF_GetError());
@@ -456,7 +489,11 @@ struct Renderer::Impl {
     int align = column == 0 ? TTF_WRAPPED_ALIGN_LEFT
                 : column == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT;
     int wrapWidth = wrap ? std::max(1, static_cast<int>(local.width)) : 0;
-    const TextBlock* block = Layout(font, path, fontSize, wrapWidth, align, text);
+    // Bold has a face of its own; italic is slanted by the font engine.
+    bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
+    TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
+    const TextBlock* block = Layout(font, italic ? path + "#italic" : path, fontSize, wrapWidth,
+                                    align, text, burmese);
     if (!block) return;
     Rect full = rt.rect();
     float W = std::max(full.width, 1.0f), H = std::max(full.height, 1.0f);
@@ -553,6 +590,7 @@ struct Renderer::Impl {
     std::string path = !fonts.zawgyi.empty() ? fonts.zawgyi : fonts.latin;
     TTF_Font* font = Font(path, size);
     if (!font) return;
+    TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
     const TextBlock* block = Layout(font, path, size, 0, TTF_WRAPPED_ALIGN_LEFT, text);
     if (!block) return;
     float x = b.x + 12, y = b.y + (b.height - block->h) / 2;

@@ -89,6 +89,26 @@ TEST_F(RendererTest, MasksClipChildrenAndSlicedSpritesKeepTheirCorners) {
   }
 }
 
+TEST_F(RendererTest, LongBurmeseRunsWrapInsideTheirRect) {
+  engine.LoadScene([](engine::Scene&) {
+    GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0, 1});
+    GameObject* label = GameObject::CreateUI("Message", canvas);
+    label->rectTransform()->sizeDelta = {300, 400};  // frame 810..1110, 340..740
+    auto* text = label->AddComponent<engine::Text>();
+    std::string word = "\u1031\u1000\u103A\u102C\u1004\u1039\u1038\u101E\u102C\u1038";
+    for (int i = 0; i < 6; ++i) text->text += word;  // one run, no spaces
+    text->isBurmese = true;
+    text->fontSize = 40;
+    text->color = engine::Color::White();
+  });
+  Draw();
+  EXPECT_EQ(Differing(0, 0, 805, 1080, {0, 0, 0}) + Differing(1115, 0, 1920, 1080, {0, 0, 0}), 0)
+      << "the text ran out of its rect sideways";
+  // Several lines: ink in the upper and the lower part of the centred block.
+  EXPECT_GT(Differing(810, 440, 1110, 530, {0, 0, 0}), 50);
+  EXPECT_GT(Differing(810, 550, 1110, 640, {0, 0, 0}), 50);
+}
+
 TEST_F(RendererTest, SteadyFramesRasteriseNothingAgain) {
   engine::Text* text = nullptr;
   engine.LoadScene([&](engine::Scene&) {
