@@ -69,7 +69,7 @@ std::string Usage() {
          "  --cache-dir DIR       cache folder (default $XDG_CACHE_HOME/casino)\n"
          "  --drive FILE|-        run driver requests from a file or standard input\n"
          "  --drive-port PORT     accept driver connections on 127.0.0.1:PORT (0: any)\n"
-         "  --shot-dir DIR        folder for relative screenshot names (default out)\n"
+         "  --shot-dir DIR        folder for screenshots asked for without a name (default out)\n"
          "Without --api/--config the client starts the local sandbox and plays against it.\n";
 }
 

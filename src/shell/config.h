@@ -20,7 +20,7 @@ struct Options {
   int drivePort = -1;      // loopback port of the driver; -1 none, 0 any free port
   std::string scene;       // first scene; empty: the start scene if there is one, else Splash
   int windowWidth = 1280, windowHeight = 720;
-  std::string shotDir = "out";  // where screenshots with relative names go
+  std::string shotDir = "out";  // where screenshots asked for without a file name go
   bool help = false;
 };
 
