@@ -133,7 +133,12 @@ class CurlHttpClient : public HttpClient, private engine::FramePoller {
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A secure request never follows a redirect to plain HTTP.
+    bool secure = request.url.size() >= 8 && std::equal(request.url.begin(), request.url.begin() + 8,
+                                                        "https://", [](char a, char b) {
+                                                          return std::tolower(static_cast<unsigned char>(a)) == b;
+                                                        });
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -179,6 +179,16 @@ void ReadValue(const JsonValue& j, std::int64_t& out) {
 
 void ReadValue(const JsonValue& j, JsonValue& out) { out = j; }
 
+JsonValue WriteValue(float value) {
+  if (!std::isfinite(value)) return JsonValue(nullptr);
+  char text[32];
+  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  if (error != std::errc()) return JsonValue(static_cast<double>(value));
+  double shortest = 0;
+  std::from_chars(text, end, shortest);
+  return JsonValue(shortest);
+}
+
 bool BeginRecord(const JsonValue& j, const char* typeName) {
   if (j.is_object()) return true;
   if (j.is_null()) return false;

@@ -10,15 +10,15 @@
 // std::optional is written as null. Members are named exactly as the JSON keys.
 #include <cstdint>
 #include <limits>
-#include <type_traits>
-#include <vector>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -97,11 +97,13 @@ void ReadValue(const JsonValue& j, double& out);
 void ReadValue(const JsonValue& j, std::int64_t& out);
 void ReadValue(const JsonValue& j, JsonValue& out);
 
+JsonValue WriteValue(float value);
+
 // Every template is declared before any is defined, so nested containers of records find each
 // other whatever the order of definition.
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, std::int64_t>)
-void ReadValue(const JsonValue& j, T& out);
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+         !std::is_same_v<T, std::int64_t>) void ReadValue(const JsonValue& j, T& out);
 template <class T>
 void ReadValue(const JsonValue& j, std::optional<T>& out);
 template <class T>
@@ -109,7 +111,9 @@ void ReadValue(const JsonValue& j, std::vector<T>& out);
 template <class T>
 void ReadValue(const JsonValue& j, std::map<std::string, T>& out);
 template <class T>
-  requires requires(const JsonValue& j, T& t) { from_json(j, t); }
+requires requires(const JsonValue& j, T& t) {
+  from_json(j, t);
+}
 void ReadValue(const JsonValue& j, T& out);
 template <class T>
 JsonValue WriteValue(const T& value);
@@ -122,8 +126,8 @@ JsonValue WriteValue(const std::map<std::string, T>& values);
 
 // Other integer widths go through int64 with a range check, so 1e12 never wraps into an int.
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, std::int64_t>)
-void ReadValue(const JsonValue& j, T& out) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+         !std::is_same_v<T, std::int64_t>) void ReadValue(const JsonValue& j, T& out) {
   std::int64_t wide = 0;
   ReadValue(j, wide);
   if (wide < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
@@ -170,10 +174,15 @@ void ReadValue(const JsonValue& j, std::map<std::string, T>& out) {
 
 // Records (and IntOrString) bring their own from_json, found by argument-dependent lookup.
 template <class T>
-  requires requires(const JsonValue& j, T& t) { from_json(j, t); }
+requires requires(const JsonValue& j, T& t) {
+  from_json(j, t);
+}
 void ReadValue(const JsonValue& j, T& out) {
   from_json(j, out);
 }
+
+// Floats are written by their shortest decimal form (1500.6, not 1500.5999755859375).
+JsonValue WriteValue(float value);
 
 template <class T>
 JsonValue WriteValue(const T& value) {
@@ -232,8 +241,7 @@ T FromJson(std::string_view text) {
 template <class T>
 std::string ToJson(const T& value) {
   // Bytes that are not UTF-8 become U+FFFD rather than failing the whole write.
-  return json_detail::WriteValue(value).dump(-1, ' ', false,
-                                             JsonValue::error_handler_t::replace);
+  return json_detail::WriteValue(value).dump(-1, ' ', false, JsonValue::error_handler_t::replace);
 }
 
 }  // namespace platform
@@ -242,12 +250,12 @@ std::string ToJson(const T& value) {
 #define CASINO_JSON_WRITE_MEMBER_(m) ::platform::json_detail::WriteMember(j, #m, r.m);
 
 // Registers a record's members for reading and writing. Put it in the record's namespace.
-#define CASINO_JSON_RECORD(Type, ...)                                                    \
-  inline void from_json(const ::platform::JsonValue& j, Type& r) {                       \
-    if (!::platform::json_detail::BeginRecord(j, #Type)) return;                         \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(CASINO_JSON_READ_MEMBER_, __VA_ARGS__))     \
-  }                                                                                      \
-  inline void to_json(::platform::JsonValue& j, const Type& r) {                         \
-    j = ::platform::JsonValue::object();                                                 \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(CASINO_JSON_WRITE_MEMBER_, __VA_ARGS__))    \
+#define CASINO_JSON_RECORD(Type, ...)                                                 \
+  inline void from_json(const ::platform::JsonValue& j, Type& r) {                    \
+    if (!::platform::json_detail::BeginRecord(j, #Type)) return;                      \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(CASINO_JSON_READ_MEMBER_, __VA_ARGS__))  \
+  }                                                                                   \
+  inline void to_json(::platform::JsonValue& j, const Type& r) {                      \
+    j = ::platform::JsonValue::object();                                              \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(CASINO_JSON_WRITE_MEMBER_, __VA_ARGS__)) \
   }

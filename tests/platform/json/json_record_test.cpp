@@ -127,6 +127,8 @@ TEST(JsonRecord, WritesEveryMemberInDeclarationOrder) {
             R"({"name":"spin","grid":[[1,2]],"payout":0.0,"injected":false,"jackpot":null,)"
             R"("timer":0.5,"symbolMatches":{"3":{"count":2,"rowCount":3}},)"
             R"("userData":{"userId":"","amount":0.0,"gold":0.0},"gameName":null,"id":"P-1"})");
+  UserData wallet{"u", 1500.6f, 12.9f};
+  EXPECT_EQ(platform::ToJson(wallet), R"({"userId":"u","amount":1500.6,"gold":12.9})");
   auto back = platform::FromJson<Result>(platform::ToJson(r));
   EXPECT_EQ(back.symbolMatches["3"].rowCount, 3);
   EXPECT_EQ(back.timer, 0.5);
