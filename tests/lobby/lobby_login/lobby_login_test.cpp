@@ -298,3 +298,35 @@ TEST_F(LobbyTest, PollingEndsWithTheLobby) {
 
 }  // namespace
 }  // namespace lobby::testing
+
+namespace lobby::testing {
+namespace {
+
+TEST_F(LobbyTest, GameListsAreFetchedAndLoggedWhateverTheAnswer) {
+  struct Case {
+    long status;
+    const char* body;
+    const char* log;
+  } cases[] = {
+      {200, R"({"data":{"content":[{"gameCode":"a"},{"gameCode":"b"}]}})",
+       "Games listed for HOT_SLOT: 2"},
+      {500, R"({"message":"down"})", "Game load failed: HTTP/1.1 500"},
+      {200, "not json", "Parse error: "},
+      {200, R"({"data":{"content":[{"gameCode":7}]}})", "Parse error: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    Login::hasShown = Login::slotsLoaded = Login::fishLoaded = false;
+    Script(kGames, c.status, c.body);
+    Open();
+    Finish();
+    EXPECT_TRUE(t.log.Contains(c.log));
+    EXPECT_EQ(login->slotcontent->childCount(), 1);  // its caption only: no tiles yet
+    // Whatever the lists did, the sequence went on to the VIP progress.
+    EXPECT_TRUE(t.log.Contains("Next VIP Level: 3"));
+    t.log.sink().Clear();
+  }
+}
+
+}  // namespace
+}  // namespace lobby::testing
