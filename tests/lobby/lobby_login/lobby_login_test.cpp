@@ -107,6 +107,8 @@ TEST_F(LobbyTest, GuestGenerationSendsTheInviteCodeAndKeepsTheToken) {
   EXPECT_EQ(HeaderOf(*me, "Authorization"), "Bearer guest-token");
   EXPECT_EQ(HeaderOf(*me, "Content-Type"), "application/json");
   EXPECT_TRUE(Login::slotsLoaded && Login::fishLoaded && Login::hasShown);
+  EXPECT_EQ(Text(login->VersionTextBurmese),
+            burmese::Display("ဗားရှင်းသတင်းအချက်အလက်စစ်ဆေးနေသည်"));
 }
 
 TEST_F(LobbyTest, WithoutAnInviteCodeTheGuestIsAskedForWithAnEmptyCode) {
