@@ -214,6 +214,34 @@ TEST(HttpLoopback, StoppingTheRoutineAbortsTheTransfer) {
   EXPECT_EQ(c.Get(server.Url("/ok")).statusCode, 200);
 }
 
+TEST(HttpLoopback, ClientShutDownCompletesPendingRequestsAsAborted) {
+  LoopbackHttpServer server(Route);
+  Client c;
+  HttpRequest request;
+  request.url = server.Url("/slow");
+  std::optional<HttpResponse> out;
+  c.t.engine.StartRoutine(SendInto(*c.http, request, out));
+  c.t.Frames(2);
+  c.http.reset();
+  c.t.Frames(1);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->result, HttpResult::ConnectionError);
+  EXPECT_EQ(out->error, "request aborted: the HTTP client was shut down");
+}
+
+TEST(HttpLoopback, SecureRequestDoesNotFollowARedirectToPlainHttp) {
+  const auto& pki = testing::GetTestPki();
+  LoopbackHttpServer plain(Route);
+  std::string target = plain.Url("/ok");
+  LoopbackHttpServer secure([&](const TestHttpRequest&) -> TestHttpResponse {
+    return {302, "", {{"Location", target}}};
+  }, &pki.good);
+  Client c(HttpClientOptions{.extraCaFile = pki.caFile});
+  HttpResponse response = c.Get(secure.Url("/login"));
+  EXPECT_EQ(response.result, HttpResult::ConnectionError);
+  EXPECT_TRUE(plain.requests().empty());
+}
+
 TEST(HttpLoopback, TlsAcceptsOnlyAVerifiedCertificateForTheHost) {
   const auto& pki = testing::GetTestPki();
   struct Case {
