@@ -115,6 +115,8 @@ TEST(WebSocketLoopback, ServerCloseAndCrashEndTheConnection) {
     LoopbackWebSocketServer server;
     Client c(server.Url());
     ASSERT_TRUE(c.UntilLines(1));
+    // The client can see the handshake answer before the server has taken the connection on.
+    ASSERT_TRUE(c.Until([&] { return server.openConnections() == 1; }));
     if (test.crash) {
       server.Crash();
     } else {
@@ -143,6 +145,19 @@ TEST(WebSocketLoopback, RefusedConnectionReportsErrorThenClose) {
   EXPECT_TRUE(Has(c.events->lines[0], "error:could not connect to 127.0.0.1:")) << c.events->lines[0];
   EXPECT_TRUE(Has(c.events->lines[0], "refused")) << c.events->lines[0];
   EXPECT_EQ(c.events->lines[1], "close:1006");
+}
+
+TEST(WebSocketLoopback, CloseWhileTheHandshakeHangsEndsWithoutAnError) {
+  // A listener that never accepts: TCP connects, the WebSocket handshake never answers.
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor silent(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+  Client c("ws://127.0.0.1:" + std::to_string(silent.local_endpoint().port()) + "/ws");
+  c.t.Frames(5);
+  EXPECT_EQ(c.ws->State(), WebSocketState::Connecting);
+  WaitResult close;
+  c.t.engine.StartRoutine(AwaitClose(*c.ws, close));
+  ASSERT_TRUE(c.Until([&] { return close.ended && c.connect.ended; }));
+  EXPECT_EQ(c.events->lines, (Lines{"close:1006"}));
 }
 
 TEST(WebSocketLoopback, DestroyingWhileConnectedDoesNotWaitForThePeer) {
@@ -223,6 +238,7 @@ TEST(WebSocketLoopback, TlsServerCloseIsANormalClose) {
   options.extraCaFile = pki.caFile;
   Client c(server.Url(), options);
   ASSERT_TRUE(c.UntilLines(1));
+  ASSERT_TRUE(c.Until([&] { return server.openConnections() == 1; }));
   server.Close(1000);
   ASSERT_TRUE(c.Until([&] { return c.connect.ended; }));
   EXPECT_EQ(c.events->lines, (Lines{"open", "close:1000"}));
