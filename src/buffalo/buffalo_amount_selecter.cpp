@@ -6,7 +6,9 @@ namespace buffalo {
 
 std::vector<BuffaloAmountSelecter*> BuffaloAmountSelecter::buffaloButtons;
 
-void BuffaloAmountSelecter::Awake() { buffaloButtons.push_back(this); }
+void BuffaloAmountSelecter::Awake() {
+  buffaloButtons.push_back(this);
+}
 
 void BuffaloAmountSelecter::OnDestroy() {
   buffaloButtons.erase(std::remove(buffaloButtons.begin(), buffaloButtons.end(), this),

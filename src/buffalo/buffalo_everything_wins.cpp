@@ -239,14 +239,24 @@ engine::Routine BuffaloEverything::RunWinTier() {
   }
 }
 
-engine::Routine BuffaloEverything::BigwinSequence() { return TierSequence(WinTier::Big); }
-engine::Routine BuffaloEverything::SuperWinSequence() { return TierSequence(WinTier::Super); }
-engine::Routine BuffaloEverything::MegaWinSequence() { return TierSequence(WinTier::Mega); }
-engine::Routine BuffaloEverything::EndBigWinSequence() { return EndTierSequence(WinTier::Big); }
+engine::Routine BuffaloEverything::BigwinSequence() {
+  return TierSequence(WinTier::Big);
+}
+engine::Routine BuffaloEverything::SuperWinSequence() {
+  return TierSequence(WinTier::Super);
+}
+engine::Routine BuffaloEverything::MegaWinSequence() {
+  return TierSequence(WinTier::Mega);
+}
+engine::Routine BuffaloEverything::EndBigWinSequence() {
+  return EndTierSequence(WinTier::Big);
+}
 engine::Routine BuffaloEverything::EndSuperWinSequence() {
   return EndTierSequence(WinTier::Super);
 }
-engine::Routine BuffaloEverything::EndMegaWinSequence() { return EndTierSequence(WinTier::Mega); }
+engine::Routine BuffaloEverything::EndMegaWinSequence() {
+  return EndTierSequence(WinTier::Mega);
+}
 
 engine::Routine BuffaloEverything::TierSequence(WinTier tier) {
   const TierObjects objects = Tier(tier);
@@ -340,6 +350,8 @@ void BuffaloEverything::StartWinMusic() {
   winMusicPlaying = true;
 }
 
-void BuffaloEverything::PlayEndWin() { PlayOnce(EndWin); }
+void BuffaloEverything::PlayEndWin() {
+  PlayOnce(EndWin);
+}
 
 }  // namespace buffalo

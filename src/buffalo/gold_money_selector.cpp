@@ -6,7 +6,9 @@ namespace buffalo {
 
 std::vector<GoldMoneySelector*> GoldMoneySelector::allButtons;
 
-void GoldMoneySelector::Awake() { allButtons.push_back(this); }
+void GoldMoneySelector::Awake() {
+  allButtons.push_back(this);
+}
 
 void GoldMoneySelector::OnDestroy() {
   allButtons.erase(std::remove(allButtons.begin(), allButtons.end(), this), allButtons.end());

@@ -36,7 +36,9 @@ float PopUpScale(float elapsed, float duration) {
   return t * t * (3 - 2 * t);
 }
 
-std::string WinText(double win) { return FormatFloat(static_cast<float>(win)); }
+std::string WinText(double win) {
+  return FormatFloat(static_cast<float>(win));
+}
 
 int IntroPanelIndex(int32_t freeGameCount) {
   if (freeGameCount == 20) return 2;

@@ -6,7 +6,9 @@ namespace buffalo {
 
 bool WinSequenceSkipper::SkipRequested = false;
 
-void WinSequenceSkipper::OnPointerClick(engine::PointerEvent&) { Skip(); }
+void WinSequenceSkipper::OnPointerClick(engine::PointerEvent&) {
+  Skip();
+}
 
 void WinSequenceSkipper::Skip() {
   SkipRequested = true;

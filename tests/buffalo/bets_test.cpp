@@ -24,7 +24,10 @@ TEST_F(BetsTest, BetButtonsWrapAroundTheirGroup) {
     const char* group;
   };
   const Case cases[] = {
-      {"five increases return to the start", {Group5C, Increase, Increase, Increase, Increase, Increase}, 400, "5C"},
+      {"five increases return to the start",
+       {Group5C, Increase, Increase, Increase, Increase, Increase},
+       400,
+       "5C"},
       {"increase from the last wraps to the first", {Group1C, Decrease, Increase}, 80, "1C"},
       {"decrease from the first wraps to the last", {Group1C, Decrease}, 800, "1C"},
       {"max bet", {Group1C, Max}, 40000, "50C"},
@@ -36,12 +39,24 @@ TEST_F(BetsTest, BetButtonsWrapAroundTheirGroup) {
     SCOPED_TRACE(c.name);
     for (Op op : c.ops) {
       switch (op) {
-        case Increase: game->IncreaseBet(); break;
-        case Decrease: game->DecreaseBet(); break;
-        case Max: game->MaxBet(); break;
-        case Group1C: game->SelectBetGroup("1C"); break;
-        case Group5C: game->SelectBetGroup("5C"); break;
-        case GroupUnknown: game->SelectBetGroup("2C"); break;
+        case Increase:
+          game->IncreaseBet();
+          break;
+        case Decrease:
+          game->DecreaseBet();
+          break;
+        case Max:
+          game->MaxBet();
+          break;
+        case Group1C:
+          game->SelectBetGroup("1C");
+          break;
+        case Group5C:
+          game->SelectBetGroup("5C");
+          break;
+        case GroupUnknown:
+          game->SelectBetGroup("2C");
+          break;
       }
     }
     EXPECT_EQ(game->BetAmount(), c.bet);

@@ -27,8 +27,7 @@ TEST_F(FreeGamesTest, IntroOpensThePanelOfTheAwardSize) {
     t.Seconds(2.9f);
     for (auto* panel : game->FreeGamesPanel) EXPECT_FALSE(panel->activeSelf());
     t.Seconds(0.5f);
-    for (int k = 0; k < 3; ++k)
-      EXPECT_EQ(game->FreeGamesPanel[k]->activeSelf(), k == c.panel) << k;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(game->FreeGamesPanel[k]->activeSelf(), k == c.panel) << k;
     EXPECT_EQ(Label(game->topTotalWinText), "320");
     EXPECT_EQ(Label(game->botTotalWinAmount), "320");
     t.Seconds(6);
@@ -44,10 +43,10 @@ TEST_F(FreeGamesTest, PlaysTheQueueWithoutRequestsAndShowsTheTotals) {
   Grid wilds = PlainGrid();
   wilds[0][0] = wilds[1][0] = wilds[2][0] = kWildNo;
   wilds[0][1] = wilds[1][1] = wilds[2][1] = kKing;
-  const Json result = WithFreeGames(Result(PlainGrid(), 40, 10600), 3,
-                                    {FreeGrid(PlainGrid(), 60),
-                                     FreeGrid(wilds, 100, {{"5", Match(3, 3)}}, {3, 2}),
-                                     FreeGrid(PlainGrid(), 400)});
+  const Json result =
+      WithFreeGames(Result(PlainGrid(), 40, 10600), 3,
+                    {FreeGrid(PlainGrid(), 60), FreeGrid(wilds, 100, {{"5", Match(3, 3)}}, {3, 2}),
+                     FreeGrid(PlainGrid(), 400)});
   game->RequestSpin();
   Send(result);
   ASSERT_TRUE(t.TickUntil([&] { return game->isFreeGameRunning; }, 600));

@@ -20,8 +20,8 @@ TEST(WinRules, TierBoundaries) {
     WinTier tier;
   };
   const Case cases[] = {
-      {399.2, 80, WinTier::None},     {400, 80, WinTier::Big},        {559.99, 80, WinTier::Big},
-      {560, 80, WinTier::Super},      {807.99, 80, WinTier::Super},   {808, 80, WinTier::Mega},
+      {399.2, 80, WinTier::None},     {400, 80, WinTier::Big},         {559.99, 80, WinTier::Big},
+      {560, 80, WinTier::Super},      {807.99, 80, WinTier::Super},    {808, 80, WinTier::Mega},
       {404000, 40000, WinTier::Mega}, {403999, 40000, WinTier::Super}, {4848, 480, WinTier::Mega},
       {100, 0, WinTier::None},
   };
@@ -53,7 +53,9 @@ TEST_F(WinsTest, WinGroupsFromTheCellRecords) {
     std::vector<std::pair<int32_t, std::vector<int32_t>>> groups;
   };
   const Case cases[] = {
-      {"wilds join every group", {4, 0, 11, 0, 4, 6, 0, 6}, {0, 2, 4, 5, 7},
+      {"wilds join every group",
+       {4, 0, 11, 0, 4, 6, 0, 6},
+       {0, 2, 4, 5, 7},
        {{4, {0, 4, 2}}, {6, {5, 7, 2}}}},
       {"scatters make no group", {12, 0, 0, 0, 12, 0, 0, 0}, {0, 4}, {}},
       {"wilds alone make no group", {11, 0, 0, 0, 11, 0, 0, 0}, {0, 4}, {}},
@@ -154,7 +156,7 @@ TEST_F(WinsTest, TierPanelsCountOverTheirDurations) {
     float duration;
   };
   const Case cases[] = {
-      {4.99, nullptr, 0}, {5, "BigWinPanel", 4}, {7, "SuperWinPanel", 5},
+      {4.99, nullptr, 0},          {5, "BigWinPanel", 4},     {7, "SuperWinPanel", 5},
       {10.09, "SuperWinPanel", 5}, {10.1, "MegaWinPanel", 6},
   };
   Connect(1000000);
@@ -163,8 +165,8 @@ TEST_F(WinsTest, TierPanelsCountOverTheirDurations) {
     const double win = 80 * c.times;
     game->RequestSpin();
     Send(Result(PlainGrid(), win, 1000000));
-    ASSERT_TRUE(t.TickUntil([&] { return game->AnyTierPanelShown() || !game->isSpinInProgress; },
-                            600));
+    ASSERT_TRUE(
+        t.TickUntil([&] { return game->AnyTierPanelShown() || !game->isSpinInProgress; }, 600));
     if (!c.panel) {
       EXPECT_FALSE(game->AnyTierPanelShown());
       continue;
@@ -173,8 +175,8 @@ TEST_F(WinsTest, TierPanelsCountOverTheirDurations) {
     for (auto* panel : {game->BigWinPanel, game->SuperWinPanel, game->MegaWinPanel})
       if (panel->activeSelf()) shown.push_back(panel->name);
     EXPECT_EQ(shown, std::vector<std::string>{c.panel});
-    engine::GameObject* panel = engine::GameObject::FindByPath(
-        std::string("BuffaloEverything/") + c.panel, true);
+    engine::GameObject* panel =
+        engine::GameObject::FindByPath(std::string("BuffaloEverything/") + c.panel, true);
     ASSERT_NE(panel, nullptr);
     engine::Text* label = panel->GetComponentInChildren<engine::Text>(true);
     EXPECT_EQ(label->text, "");

@@ -34,7 +34,8 @@ GameObject* Ui(const std::string& name, GameObject* parent, Vector2 position, Ve
   return object;
 }
 
-engine::Image* AddImage(GameObject* object, engine::SpritePtr sprite, Color color = Color::White()) {
+engine::Image* AddImage(GameObject* object, engine::SpritePtr sprite,
+                        Color color = Color::White()) {
   auto* image = object->AddComponent<engine::Image>();
   image->sprite = std::move(sprite);
   image->color = color;
@@ -100,8 +101,8 @@ void BuildWinPanels(GameObject* root, BuffaloEverything* game) {
   };
   for (const TierPanel& tier : tiers) {
     const std::string prefix = tier.prefix;
-    auto [panel, animation] =
-        PopUp(prefix + "Panel", prefix + "Animation", root, library.Sprite(tier.sprite), {960, 480});
+    auto [panel, animation] = PopUp(prefix + "Panel", prefix + "Animation", root,
+                                    library.Sprite(tier.sprite), {960, 480});
     panel->AddComponent<buffalo::WinSequenceSkipper>();
     *tier.panel = panel;
     *tier.animation = animation;
@@ -111,8 +112,9 @@ void BuildWinPanels(GameObject* root, BuffaloEverything* game) {
   // Free-game intro, one panel per award size.
   const int awards[] = {8, 15, 20};
   for (int k = 0; k < 3; ++k) {
-    auto [panel, tab] = PopUp("FreeGamesPanel_" + std::to_string(k), "FreeGamesTab_" + std::to_string(k),
-                              root, library.Sprite("freegame_intro"), {900, 560});
+    auto [panel, tab] =
+        PopUp("FreeGamesPanel_" + std::to_string(k), "FreeGamesTab_" + std::to_string(k), root,
+              library.Sprite("freegame_intro"), {900, 560});
     Label("Count", tab, {0, 40}, {800, 200}, std::to_string(awards[k]), 180, kGold);
     Label("Caption", tab, {0, -140}, {800, 100}, "FREE GAMES", 72);
     game->FreeGamesPanel.push_back(panel);

@@ -133,12 +133,13 @@ TEST_F(FreeGamesSandboxTest, ForcedAwardPlaysOutFromTheQueueAndEndsOnTheSandboxB
   const Grid scatters = {{13, 1, 2, 3}, {4, 13, 5, 6}, {7, 8, 13, 9}, {1, 2, 3, 4}, {5, 6, 7, 8}};
   const Grid wilds = {{12, 5, 1, 2}, {12, 5, 3, 4}, {12, 5, 6, 7}, {1, 2, 3, 4}, {6, 7, 8, 9}};
   const Grid plain = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 1, 2}};
-  const Json script = {
-      {"userId", userId},
-      {"spins",
-       {{{"grid", scatters},
-         {"freeGrids",
-          {{{"grid", plain}}, {{"grid", wilds}, {"multiplierNumbers", {3, 2, 3}}}, {{"grid", plain}}}}}}}};
+  const Json script = {{"userId", userId},
+                       {"spins",
+                        {{{"grid", scatters},
+                          {"freeGrids",
+                           {{{"grid", plain}},
+                            {{"grid", wilds}, {"multiplierNumbers", {3, 2, 3}}},
+                            {{"grid", plain}}}}}}}};
   ASSERT_TRUE(server.admin().Handle("script", script).ok());
 
   game->RequestSpin();
