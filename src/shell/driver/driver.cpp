@@ -539,6 +539,8 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     if (a.contains("file") && a["file"].is_string()) {
       file = a["file"].get<std::string>();
       if (!file.ends_with(".png")) return fail(kBadRequest, "screenshots are PNG files: name one *.png");
+      // A bare name belongs with the run's other screenshots, not wherever the shell was started.
+      if (std::filesystem::path(file).is_relative()) file = (std::filesystem::path(shotFolder_) / file).string();
     } else {
       file = (std::filesystem::path(shotFolder_) / ("screenshot-" + std::to_string(++shots_) + ".png")).string();
     }
