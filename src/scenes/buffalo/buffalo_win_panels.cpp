@@ -106,7 +106,7 @@ void BuildWinPanels(GameObject* root, BuffaloEverything* game) {
     panel->AddComponent<buffalo::WinSequenceSkipper>();
     *tier.panel = panel;
     *tier.animation = animation;
-    *tier.text = Label(prefix + "Text", animation, {0, -110}, {800, 140}, "", 110, kGold);
+    *tier.text = Label(prefix + "Text", animation, {0, -190}, {800, 140}, "", 110, kGold);
   }
 
   // Free-game intro, one panel per award size.
@@ -115,8 +115,8 @@ void BuildWinPanels(GameObject* root, BuffaloEverything* game) {
     auto [panel, tab] =
         PopUp("FreeGamesPanel_" + std::to_string(k), "FreeGamesTab_" + std::to_string(k), root,
               library.Sprite("freegame_intro"), {900, 560});
-    Label("Count", tab, {0, 40}, {800, 200}, std::to_string(awards[k]), 180, kGold);
-    Label("Caption", tab, {0, -140}, {800, 100}, "FREE GAMES", 72);
+    // The panel's picture carries the words; the award size goes under them.
+    Label("Count", tab, {0, -90}, {800, 220}, std::to_string(awards[k]), 180, kGold);
     game->FreeGamesPanel.push_back(panel);
     game->FreeGamesTab.push_back(tab);
   }
@@ -136,9 +136,8 @@ void BuildWinPanels(GameObject* root, BuffaloEverything* game) {
   AddImage(summary, nullptr, kBackdrop);
   GameObject* summaryWindow = Ui("FreeGameTotalWinWindow", summary, {0, 0}, {900, 560});
   AddImage(summaryWindow, library.Sprite("freegame_total"));
-  Label("TotalWinCaption", summaryWindow, {0, 120}, {800, 100}, "TOTAL WIN", 72);
   game->FreeGameTotalWinText =
-      Label("FreeGameTotalWinText", summaryWindow, {0, -60}, {800, 180}, "0", 130, kGold);
+      Label("FreeGameTotalWinText", summaryWindow, {0, -90}, {800, 180}, "0", 130, kGold);
   summary->SetActive(false);
   game->FreeGameTotalWin = summary;
 
