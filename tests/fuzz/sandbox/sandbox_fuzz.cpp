@@ -6,23 +6,30 @@
 #include <string_view>
 
 #include "sandbox/context.h"
+#include "sandbox/rest_api.h"
 #include "sandbox/spin_handler.h"
 #include "sandbox/requests.h"
 #include "sandbox/stomp_frame.h"
 
 namespace {
 
-sandbox::Context& SharedContext() {
-  static sandbox::Context* context = [] {
+struct Shared {
+  sandbox::Context* context;
+  std::string token;
+};
+
+Shared& SharedContext() {
+  static Shared shared = [] {
     sandbox::ServerOptions options;
     options.databasePath = ":memory:";
     options.seed = 1;
     options.signSecret = "fuzz-only-key";
+    options.pbkdf2Iterations = 1;  // registration bodies are hashed on every run
     auto* c = new sandbox::Context(options);
-    c->store->CreateGuest("", "FUZZ", {1000000, 1000000});
-    return c;
+    std::int64_t user = c->store->CreateGuest("", "FUZZ", {1000000, 1000000});
+    return Shared{c, c->IssueToken(user, "access").first};
   }();
-  return *context;
+  return shared;
 }
 
 }  // namespace
@@ -40,8 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)sandbox::requests::ReadSpinScript(body);
     if (auto grid = body.find("grid"); grid != body.end()) (void)sandbox::requests::ReadGrid(*grid);
   }
-  sandbox::SpinAnswer answer = sandbox::HandleSpinText(SharedContext(), 1, text);
+  Shared& shared = SharedContext();
+  sandbox::SpinAnswer answer = sandbox::HandleSpinText(*shared.context, 1, text);
   if (answer.message) (void)answer.message->dump();
+
+  // The REST handlers with the bytes as the body of each JSON endpoint.
+  for (const char* target : {"/api/v1/user/auth/login", "/api/v1/user/auth/register",
+                             "/api/v1/user/operators/aos/launch-game"}) {
+    sandbox::HttpRequest request{boost::beast::http::verb::post, target, 11};
+    request.set("agentCode", "FUZZ");
+    request.set(boost::beast::http::field::authorization, "Bearer " + shared.token);
+    request.body() = std::string(text);
+    (void)sandbox::HandleRest(*shared.context, request);
+  }
 
   sandbox::stomp::FrameReader reader(4096);
   std::size_t split = size == 0 ? 0 : data[0] % (size + 1);
