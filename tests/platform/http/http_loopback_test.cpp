@@ -90,6 +90,8 @@ TEST(HttpLoopback, ResultStatusAndBodyForEachKindOfAnswer) {
     EXPECT_EQ(response.error, test.error) << test.path;
     EXPECT_EQ(response.Text(), test.body) << test.path;
   }
+  // One multi handle keeps the connection alive across requests.
+  EXPECT_EQ(server.connectionCount(), 1);
 }
 
 TEST(HttpLoopback, SendsMethodHeadersInOrderAndRawBody) {

@@ -110,6 +110,7 @@ struct LoopbackHttpServer::Impl : ServerBase {
   Handler handler;
   mutable std::mutex mutex;
   std::vector<TestHttpRequest> requests;
+  int connections = 0;
 
   Impl(Handler h, const TestCertificate* tls) : ServerBase(tls), handler(std::move(h)) {}
 
@@ -117,6 +118,10 @@ struct LoopbackHttpServer::Impl : ServerBase {
     while (true) {
       auto [error, socket] = co_await acceptor.async_accept(kTuple);
       if (error) co_return;
+      {
+        std::lock_guard lock(mutex);
+        ++connections;
+      }
       if (tls) {
         net::co_spawn(io, ServeTls(std::move(socket)), net::detached);
       } else {
@@ -184,6 +189,11 @@ std::string LoopbackHttpServer::Url(const std::string& path) const {
 std::vector<TestHttpRequest> LoopbackHttpServer::requests() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->requests;
+}
+
+int LoopbackHttpServer::connectionCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->connections;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,6 +46,8 @@ class LoopbackHttpServer {
   // "http://127.0.0.1:<port><path>", or "https://localhost:<port><path>" with TLS.
   std::string Url(const std::string& path) const;
   std::vector<TestHttpRequest> requests() const;
+  // TCP connections accepted so far (kept-alive connections are reused).
+  int connectionCount() const;
 
  private:
   struct Impl;
