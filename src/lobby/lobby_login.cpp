@@ -2,11 +2,12 @@
 
 #include <stdexcept>
 
-#include "burmese/display.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/screen.h"
-#include "engine/time.h"
+#include "lobby/contacts.h"
+#include "lobby/element_setters.h"
+#include "lobby/loading_bar.h"
 #include "lobby/lobby_records.h"
 #include "lobby/lobby_rules.h"
 #include "lobby/login_page_records.h"
@@ -26,21 +27,6 @@ namespace {
 
 constexpr int kPollingCalls = 12;
 constexpr float kPollingInterval = 30.0f;
-
-void SetActive(const Login::Object& object, bool active) {
-  if (auto* o = object.get()) o->SetActive(active);
-}
-
-void SetText(const Login::Ref<engine::Text>& text, std::string value) {
-  if (auto* t = text.get()) t->text = std::move(value);
-}
-
-void SetBurmese(const Login::Ref<engine::Text>& text, std::string_view value) {
-  if (auto* t = text.get()) {
-    t->text = burmese::Display(value);
-    t->isBurmese = true;
-  }
-}
 
 session::RestCall Get(std::string path) {
   session::RestCall call;
@@ -119,13 +105,7 @@ void Login::SetBar(float value) {
 }
 
 engine::Routine Login::MoveBar(float start, float duration) {
-  float elapsed = 0;
-  while (elapsed < duration) {
-    SetBar(LoadingBarValue(start, elapsed, duration));
-    co_await engine::NextFrame();
-    elapsed += engine::Time::deltaTime();
-  }
-  SetBar(start + 0.5f);
+  return MoveHalfBar(start, duration, [this](float value) { SetBar(value); });
 }
 
 engine::Routine Login::BarToFull() {
@@ -242,18 +222,7 @@ engine::Routine Login::UserContact() {
     const AllInfoData& info = *res.data;
     if (!info.announcement.empty()) SetBurmese(BannerText1, info.announcement);
     platform::SettingsStore* settings = services.settings;
-    for (const Contact& contact : info.contacts) {
-      switch (ClassifyContact(contact.name, contact.content)) {
-        case ContactSlot::Telegram:
-          if (settings) settings->SetString(keys::Telegram, contact.content);
-          break;
-        case ContactSlot::Viber:
-          if (settings) settings->SetString(keys::Viber, contact.content);
-          break;
-        case ContactSlot::None:
-          break;
-      }
-    }
+    for (const Contact& contact : info.contacts) StoreContact(contact, settings);
     if (const auto& version = info.versionSetting) {
       if (version->forceUpdate.value_or(false)) SetActive(UpdateGame, true);
       if (!version->title.empty()) SetText(UpdateMessages, version->title);

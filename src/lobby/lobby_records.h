@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lobby/api_res.h"
 #include "platform/json/json_record.h"
 
 namespace lobby {
@@ -23,12 +24,7 @@ struct GeneratedUserData {
 };
 CASINO_JSON_RECORD(GeneratedUserData, token, tokenExpiredAt, refreshToken, refreshTokenExpiredAt)
 
-struct GeneratedUserRes {
-  std::string timestamp;
-  std::string errorCode;
-  std::optional<GeneratedUserData> data;
-  std::string message;
-};
+using GeneratedUserRes = ApiRes<GeneratedUserData>;
 CASINO_JSON_RECORD(GeneratedUserRes, timestamp, errorCode, data, message)
 
 struct UserData {
@@ -52,12 +48,7 @@ CASINO_JSON_RECORD(UserData, id, fullName, username, status, role, amount, bank,
                    totalBetAmount, totalPrizeAmount, totalClaimedBonus, longLiveToken, agentId,
                    selectedProfile)
 
-struct UserRes {
-  std::string timestamp;
-  std::string errorCode;
-  std::optional<UserData> data;
-  std::string message;
-};
+using UserRes = ApiRes<UserData>;
 CASINO_JSON_RECORD(UserRes, timestamp, errorCode, data, message)
 
 struct VipLevel {
@@ -85,12 +76,7 @@ struct VipLeveldata {
 };
 CASINO_JSON_RECORD(VipLeveldata, vipLevels, progress)
 
-struct VipLevelRes {
-  std::string timestamp;
-  std::string errorCode;
-  std::optional<VipLeveldata> data;
-  std::string message;
-};
+using VipLevelRes = ApiRes<VipLeveldata>;
 CASINO_JSON_RECORD(VipLevelRes, timestamp, errorCode, data, message)
 
 struct BonusData {
@@ -118,12 +104,7 @@ struct ClaimBonusData {
 };
 CASINO_JSON_RECORD(ClaimBonusData, claimedBonus, bonusAmount)
 
-struct ClaimBonusRes {
-  std::string timestamp;
-  std::string errorCode;
-  std::optional<ClaimBonusData> data;
-  std::string message;
-};
+using ClaimBonusRes = ApiRes<ClaimBonusData>;
 CASINO_JSON_RECORD(ClaimBonusRes, timestamp, errorCode, data, message)
 
 struct GetSlotContent {
@@ -162,12 +143,7 @@ struct GetSlotGameData {
 };
 CASINO_JSON_RECORD(GetSlotGameData, content, page, size, totalElements)
 
-struct GetSlotGameRes {
-  std::string timestamp;
-  std::string errorCode;
-  std::optional<GetSlotGameData> data;
-  std::string message;
-};
+using GetSlotGameRes = ApiRes<GetSlotGameData>;
 CASINO_JSON_RECORD(GetSlotGameRes, timestamp, errorCode, data, message)
 
 }  // namespace lobby

@@ -140,4 +140,18 @@ float CountUpValue(float start, float target, float elapsed, float duration) {
   return start + (target - start) * t;
 }
 
+std::int32_t TruncatedPoints(double points) {
+  if (!std::isfinite(points)) return 0;
+  double truncated = std::trunc(points);
+  if (truncated >= 2147483647.0) return 2147483647;
+  if (truncated <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<std::int32_t>(truncated);
+}
+
+std::int32_t Clamped32(std::int64_t value) {
+  if (value > 2147483647) return 2147483647;
+  if (value < -2147483647 - 1) return -2147483647 - 1;
+  return static_cast<std::int32_t>(value);
+}
+
 }  // namespace lobby

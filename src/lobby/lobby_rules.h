@@ -1,5 +1,7 @@
 #pragma once
-// The lobby's decisions that need no scene: number and date texts, blank names, the count-up.
+// The lobby's decisions that need no scene: number and date texts, blank names, the count-up,
+// and VIP points as the settings store keeps them.
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -29,5 +31,10 @@ std::tm LocalToday();
 
 // The count-up's value after `elapsed` of `duration` seconds, in single precision.
 float CountUpValue(float start, float target, float elapsed, float duration);
+
+// The settings store keeps 32-bit integers; points beyond that range are clamped, not wrapped.
+// Fractions are dropped and a value that is not finite counts as 0.
+std::int32_t TruncatedPoints(double points);
+std::int32_t Clamped32(std::int64_t value);
 
 }  // namespace lobby

@@ -2,19 +2,20 @@
 
 #include <stdexcept>
 
-#include "burmese/display.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "engine/time.h"
+#include "lobby/contacts.h"
+#include "lobby/element_setters.h"
+#include "lobby/loading_bar.h"
 #include "lobby/login_page_records.h"
 #include "lobby/login_page_rules.h"
-#include "lobby/popup_animation.h"
 #include "platform/secure/secure_store.h"
 #include "platform/settings/settings_store.h"
 #include "session/rest_call.h"
 #include "session/settings_keys.h"
+#include "widgets/popup_animation.h"
 
 namespace lobby {
 namespace keys = session::keys;
@@ -27,49 +28,47 @@ constexpr std::string_view kPasswordsDifferMessage = "နှစ်ကြိမ�
 constexpr std::string_view kInviteCodeEmptyMessage = "InviteCode ရိုက်ထည့်ပါ";
 constexpr std::string_view kLoginRejectedMessage = "အသုံးပြုသူအမည် (သို့) စကားဝှက်မမှန်ပါ";
 
-void SetActive(const LoginPage::Object& object, bool active) {
-  if (auto* o = object.get()) o->SetActive(active);
-}
-
-bool IsActive(const LoginPage::Object& object) {
-  auto* o = object.get();
-  return o && o->activeSelf();
-}
-
-void SetCaption(const engine::Weak<engine::Text>& text, std::string_view caption) {
-  if (auto* t = text.get()) {
-    t->text = burmese::Display(caption);
-    t->isBurmese = true;
-  }
-}
-
 std::string TextOf(const engine::Weak<engine::InputField>& field) {
   auto* f = field.get();
   return f ? f->text() : std::string();
 }
 
+// Login and registration send the typed credentials, unsigned, and are answered with a token.
+session::RestCall CredentialsCall(std::string path, std::string body) {
+  session::RestCall call;
+  call.method = platform::HttpMethod::Post;
+  call.path = std::move(path);
+  call.body = std::move(body);
+  call.authorized = false;
+  call.guarded = true;
+  call.bodyHoldsCredentials = true;
+  call.responseHoldsToken = true;
+  call.sendLogPrefix = "Sending POST request to: ";
+  return call;
+}
+
 }  // namespace
 
 void LoginPage::Start() {
-  SetCaption(ConfirmQuit, "သေချာပါတယ်။");
-  SetCaption(CancelQuit, "ပယ်ဖျက်ပါ");
-  SetCaption(QuitBarText, "ချစ်ရပါသောလူကြီးမင်း ဂိမ်းမှအနားယူတော့မည်ဆိုလျှင် အတည်ပြုသည် ကိုနှိပ်ပေးပါ။");
-  SetCaption(accontnameText, "အကောင့်နာမည်");
-  SetCaption(accountpasswordText, "အကောင့်စကားဝှက်");
-  SetCaption(accountnameInputText, " 4 မှ 12 ဂဏန်းများ");
-  SetCaption(AcountPasswordInputText, " 8 မှ 16 ဂဏန်းများ");
-  SetCaption(rememberpasswordText, "စကားဝှက်ကိုမှတ်ထားပါ။");
-  SetCaption(forgetpasswordText, "စကားဝှက်မေ့နေသည်။");
-  SetCaption(RegaccontnameText, "အကောင့်နာမည်");
-  SetCaption(RegaccountpasswordText, "အကောင့်စကားဝှက်");
-  SetCaption(RegConfirmaccountpasswordText, "စကားဝှက်အတည်ပြုချင်း");
-  SetCaption(RegaccountnameInputText, "4 မှ 12 အက္ခရာနှင့်နံပါတ်များ");
-  SetCaption(RegAcountPasswordInputText, "8 မှ 12 အက္ခရာနှင့်နံပါတ်များ");
-  SetCaption(RegConfirmaccountpasswordInputText, "8 မှ 12 အက္ခရာနှင့်နံပါတ်များ");
-  SetCaption(RegisterConfirmText, "သေချာပါတယ်");
-  SetCaption(RegConfirmText, "သေချာပါတယ်");
-  SetCaption(ConnectingText, "ချိတ်ဆက်နေပါသည်။ ခေတ္တစောင့်ဆိုင်းပေးပါ");
-  SetCaption(ErrorConfirmText, "သေချာပါတယ်");
+  SetBurmese(ConfirmQuit, "သေချာပါတယ်။");
+  SetBurmese(CancelQuit, "ပယ်ဖျက်ပါ");
+  SetBurmese(QuitBarText, "ချစ်ရပါသောလူကြီးမင်း ဂိမ်းမှအနားယူတော့မည်ဆိုလျှင် အတည်ပြုသည် ကိုနှိပ်ပေးပါ။");
+  SetBurmese(accontnameText, "အကောင့်နာမည်");
+  SetBurmese(accountpasswordText, "အကောင့်စကားဝှက်");
+  SetBurmese(accountnameInputText, " 4 မှ 12 ဂဏန်းများ");
+  SetBurmese(AcountPasswordInputText, " 8 မှ 16 ဂဏန်းများ");
+  SetBurmese(rememberpasswordText, "စကားဝှက်ကိုမှတ်ထားပါ။");
+  SetBurmese(forgetpasswordText, "စကားဝှက်မေ့နေသည်။");
+  SetBurmese(RegaccontnameText, "အကောင့်နာမည်");
+  SetBurmese(RegaccountpasswordText, "အကောင့်စကားဝှက်");
+  SetBurmese(RegConfirmaccountpasswordText, "စကားဝှက်အတည်ပြုချင်း");
+  SetBurmese(RegaccountnameInputText, "4 မှ 12 အက္ခရာနှင့်နံပါတ်များ");
+  SetBurmese(RegAcountPasswordInputText, "8 မှ 12 အက္ခရာနှင့်နံပါတ်များ");
+  SetBurmese(RegConfirmaccountpasswordInputText, "8 မှ 12 အက္ခရာနှင့်နံပါတ်များ");
+  SetBurmese(RegisterConfirmText, "သေချာပါတယ်");
+  SetBurmese(RegConfirmText, "သေချာပါတယ်");
+  SetBurmese(ConnectingText, "ချိတ်ဆက်နေပါသည်။ ခေတ္တစောင့်ဆိုင်းပေးပါ");
+  SetBurmese(ErrorConfirmText, "သေချာပါတယ်");
 
   LoadCredentials();
   if (ClearALl && services.settings) {
@@ -90,7 +89,7 @@ void LoginPage::Update() {
 // ---- pop-ups ----
 
 void LoginPage::OpenPopUp(const Object& content, const Object& backdrop) {
-  SetPopUpScale(content, 0);
+  widgets::SetPopUpScale(content, 0);
   engine::GameObject* key = content.get();
   for (auto it = popUpAnimations_.begin(); it != popUpAnimations_.end();) {
     if (it->first == key || !IsRoutineRunning(it->second)) {
@@ -105,7 +104,7 @@ void LoginPage::OpenPopUp(const Object& content, const Object& backdrop) {
 }
 
 engine::Routine LoginPage::AnimatePopUp(Object content, Object backdrop) {
-  return OpenPopUpAnimation(std::move(content), std::move(backdrop), animationDuration);
+  return widgets::OpenPopUpAnimation(std::move(content), std::move(backdrop), animationDuration);
 }
 
 void LoginPage::AccountLoginPopup() {
@@ -129,10 +128,7 @@ void LoginPage::QuitShowPopup() {
 
 void LoginPage::Prompt(std::string_view message) {
   ShowErrorPrompt();
-  if (auto* t = PromptText.get()) {
-    t->text = burmese::Display(message);
-    t->isBurmese = true;
-  }
+  SetBurmese(PromptText, message);
 }
 
 void LoginPage::OnBackKey() {
@@ -193,6 +189,13 @@ void LoginPage::EnterLobby() {
   engine::SceneManager::LoadScene(kLobbyScene);
 }
 
+session::RestReactions LoginPage::FormReactions() {
+  session::RestReactions on;
+  on.showOverlay = [this] { SetActive(LoadingScreen, true); };
+  on.showError = [this](std::string_view message) { Prompt(message); };
+  return on;
+}
+
 void LoginPage::UserLogin() {
   if (!Reachable()) {
     Prompt(session::kNoInternetMessage);
@@ -216,19 +219,9 @@ void LoginPage::UserLogin() {
   }
   SetActive(LoginLoading, true);
 
-  session::RestCall call;
-  call.method = platform::HttpMethod::Post;
-  call.path = "api/v1/user/auth/login";
-  call.body = platform::ToJson(LoginRequest{name, password});
-  call.authorized = false;
-  call.guarded = true;
-  call.bodyHoldsCredentials = true;
-  call.responseHoldsToken = true;
-  call.sendLogPrefix = "Sending POST request to: ";
-
-  session::RestReactions on;
-  on.showOverlay = [this] { SetActive(LoadingScreen, true); };
-  on.showError = [this](std::string_view message) { Prompt(message); };
+  session::RestCall call =
+      CredentialsCall("api/v1/user/auth/login", platform::ToJson(LoginRequest{name, password}));
+  session::RestReactions on = FormReactions();
   on.onSuccess = [this](const std::string& text) {
     StoreToken(platform::FromJson<LoginRes>(text).token);
     SetActive(LoadingScreen, false);
@@ -276,19 +269,9 @@ void LoginPage::UserRegister() {
     return;
   }
 
-  session::RestCall call;
-  call.method = platform::HttpMethod::Post;
-  call.path = "api/v1/user/auth/register";
-  call.body = platform::ToJson(RegisterRequest{name, password, confirmation});
-  call.authorized = false;
-  call.guarded = true;
-  call.bodyHoldsCredentials = true;
-  call.responseHoldsToken = true;
-  call.sendLogPrefix = "Sending POST request to: ";
-
-  session::RestReactions on;
-  on.showOverlay = [this] { SetActive(LoadingScreen, true); };
-  on.showError = [this](std::string_view message) { Prompt(message); };
+  session::RestCall call = CredentialsCall(
+      "api/v1/user/auth/register", platform::ToJson(RegisterRequest{name, password, confirmation}));
+  session::RestReactions on = FormReactions();
   on.onSuccess = [this, name, password](const std::string& text) {
     RegisterRes res = platform::FromJson<RegisterRes>(text);
     if (!res.data) throw std::runtime_error("the answer has no data");
@@ -298,10 +281,7 @@ void LoginPage::UserRegister() {
     }
     StoreToken(res.data->token);
     ShowRegisterSuccessful();
-    if (auto* t = RegokText.get()) {
-      t->text = burmese::Display(res.message);
-      t->isBurmese = true;
-    }
+    SetBurmese(RegokText, res.message);
   };
   on.onFailure = [this](const platform::HttpResponse&) { Prompt(session::kSomethingWrongMessage); };
   on.hideOverlay = [this](session::RestOutcome outcome) {
@@ -397,13 +377,11 @@ engine::Routine LoginPage::UserContact() {
     if (!res.data) throw std::runtime_error("the answer has no data");
     platform::SettingsStore* settings = services.settings;
     for (const Contact& contact : res.data->contacts) {
-      switch (ClassifyContact(contact.name, contact.content)) {
+      switch (StoreContact(contact, settings)) {
         case ContactSlot::Telegram:
-          if (settings) settings->SetString(keys::Telegram, contact.content);
           engine::Log::Info("Telegram saved");
           break;
         case ContactSlot::Viber:
-          if (settings) settings->SetString(keys::Viber, contact.content);
           engine::Log::Info("Viber saved");
           break;
         case ContactSlot::None:
@@ -414,10 +392,7 @@ engine::Routine LoginPage::UserContact() {
     if (version && version->forceUpdate.value_or(false)) {
       SetActive(VersionPanel, true);
       versionlink = version->description;
-      if (auto* t = Title.get()) {
-        t->text = burmese::Display(version->title);
-        t->isBurmese = true;
-      }
+      SetBurmese(Title, version->title);
     }
     if (settings) settings->Save();
   };
@@ -437,13 +412,7 @@ void LoginPage::UpdateLoadingText() {
 }
 
 engine::Routine LoginPage::MoveBar(float start, float duration) {
-  float elapsed = 0;
-  while (elapsed < duration) {
-    SetBar(LoadingBarValue(start, elapsed, duration));
-    co_await engine::NextFrame();
-    elapsed += engine::Time::deltaTime();
-  }
-  SetBar(start + 0.5f);
+  return MoveHalfBar(start, duration, [this](float value) { SetBar(value); });
 }
 
 engine::Routine LoginPage::AnimateLoading() {

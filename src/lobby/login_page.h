@@ -15,6 +15,10 @@
 #include "engine/ui.h"
 #include "session/services.h"
 
+namespace session {
+struct RestReactions;
+}
+
 namespace lobby {
 
 inline constexpr const char* kLoginScene = "Login";
@@ -101,6 +105,8 @@ class LoginPage : public engine::Behaviour {
  private:
   // ShowErrorPrompt with the message put through the display conversion.
   void Prompt(std::string_view message);
+  // The overlay and error prompt the form's requests share.
+  session::RestReactions FormReactions();
   void OpenPopUp(const Object& content, const Object& backdrop);
   engine::Routine MoveBar(float start, float duration);
   void SetBar(float value);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lobby/api_res.h"
 #include "platform/json/json_record.h"
 
 namespace lobby {
@@ -31,20 +32,10 @@ struct RegisterRequest {
 };
 CASINO_JSON_RECORD(RegisterRequest, username, password, confirmPassword)
 
-struct RegisterData {
-  std::string token;
-  std::string tokenExpiredAt;
-  std::string refreshToken;
-  std::string refreshTokenExpiredAt;
-};
-CASINO_JSON_RECORD(RegisterData, token, tokenExpiredAt, refreshToken, refreshTokenExpiredAt)
+// Registration answers with the login's token record inside the usual envelope.
+using RegisterData = LoginRes;
 
-struct RegisterRes {
-  std::string timestamp;
-  std::string errorCode;
-  std::optional<RegisterData> data;
-  std::string message;
-};
+using RegisterRes = ApiRes<RegisterData>;
 CASINO_JSON_RECORD(RegisterRes, timestamp, errorCode, data, message)
 
 struct Contact {
@@ -82,12 +73,7 @@ struct AllInfoData {
 CASINO_JSON_RECORD(AllInfoData, bannerImages, announcement, termsAndConditions, promotionImages,
                    contacts, versionSetting)
 
-struct AllinfoRes {
-  std::string timestamp;
-  std::string errorCode;
-  std::optional<AllInfoData> data;
-  std::string message;
-};
+using AllinfoRes = ApiRes<AllInfoData>;
 CASINO_JSON_RECORD(AllinfoRes, timestamp, errorCode, data, message)
 
 }  // namespace lobby

@@ -60,12 +60,6 @@ std::optional<std::string> TelegramAppLink(std::string_view stored) {
   return std::string(kPrefix) + std::string(name);
 }
 
-float PopUpScale(float elapsed, float duration) {
-  if (!(duration > 0.0f) || elapsed >= duration) return 1.0f;
-  float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
-
 float LoadingBarValue(float start, float elapsed, float duration) {
   float t = duration > 0.0f ? std::clamp(elapsed / duration, 0.0f, 1.0f) : 1.0f;
   return start + 0.5f * t;

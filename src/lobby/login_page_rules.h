@@ -1,6 +1,6 @@
 #pragma once
 // The start screen's decisions that need no scene: form checks, contact and link rules, and the
-// curves of its animations. Kept apart so they can be checked one case at a time.
+// curve of its loading bar. Kept apart so they can be checked one case at a time.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,10 +20,6 @@ ContactSlot ClassifyContact(std::string_view name, std::string_view content);
 // link for the text after its last "/", anything else is taken as the bare name. Returns
 // nothing when no name can be formed, so the caller falls back to the stored value.
 std::optional<std::string> TelegramAppLink(std::string_view stored);
-
-// Pop-up scale for elapsed seconds of an opening that lasts `duration`: smoothstep of the
-// clamped progress, exactly 1 once the duration has passed.
-float PopUpScale(float elapsed, float duration);
 
 // Loading-bar value while moving half of the bar from `start` over `duration` seconds.
 float LoadingBarValue(float start, float elapsed, float duration);

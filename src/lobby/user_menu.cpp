@@ -1,6 +1,6 @@
 #include "lobby/user_menu.h"
 
-#include "lobby/popup_animation.h"
+#include "widgets/popup_animation.h"
 
 namespace lobby {
 
@@ -81,12 +81,12 @@ void UserMenu::Run(const Object& content, engine::Routine animation) {
 }
 
 void UserMenu::Open(const Object& content, const Object& backdrop) {
-  SetPopUpScale(content, 0);
-  Run(content, OpenPopUpAnimation(content, backdrop, animationDuration));
+  widgets::SetPopUpScale(content, 0);
+  Run(content, widgets::OpenPopUpAnimation(content, backdrop, animationDuration));
 }
 
 void UserMenu::Close(const Object& content, const Object& backdrop) {
-  Run(content, ClosePopUpAnimation(content, backdrop, animationDuration));
+  Run(content, widgets::ClosePopUpAnimation(content, backdrop, animationDuration));
 }
 
 bool UserMenu::IsAnimating(const engine::GameObject* content) const {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "burmese/display.h"
+#include "lobby/element_setters.h"
 #include "lobby/lobby_login.h"
 #include "platform/settings/settings_store.h"
 #include "session/settings_keys.h"
@@ -11,13 +11,6 @@ namespace lobby {
 namespace keys = session::keys;
 
 namespace {
-
-void Caption(const VipController::Ref<engine::Text>& text, std::string_view caption) {
-  if (auto* t = text.get()) {
-    t->text = burmese::Display(caption);
-    t->isBurmese = true;
-  }
-}
 
 std::string Reward(int coins) {
   return "ဒီအဆင့်ကိုရောက်ရှိပြီး" + std::to_string(coins) +
@@ -37,16 +30,16 @@ void ShowIcon(const VipController::Ref<engine::Image>& image,
 }  // namespace
 
 void VipController::Start() {
-  Caption(CurrentLevel, "လက်ရှိအဆင့်");
-  Caption(Vip1,
-          "*ချည်နှောင်ထားသောရွှေဒင်္ဂါးပြားအသုံးပြုခွင့်ကိုဖွင့်ပါ။ \n \n"
-          "*ဂိမ်းထဲမှာချည်နှောင်ထားသောရွှေဒင်္ဂါးပြားကိုရယူနိုင်ပါသည်။\n \n"
-          "*နောက်ထက်လှုပ်ရှားမှုများတွင်ပါဝင်နိုင်သည်။");
-  Caption(Vip2, Reward(50));
-  Caption(Vip3, Reward(200));
-  Caption(Vip4, Reward(500));
-  Caption(Vip5, Reward(1000));
-  Caption(Vip6, Reward(2000));
+  SetBurmese(CurrentLevel, "လက်ရှိအဆင့်");
+  SetBurmese(Vip1,
+             "*ချည်နှောင်ထားသောရွှေဒင်္ဂါးပြားအသုံးပြုခွင့်ကိုဖွင့်ပါ။ \n \n"
+             "*ဂိမ်းထဲမှာချည်နှောင်ထားသောရွှေဒင်္ဂါးပြားကိုရယူနိုင်ပါသည်။\n \n"
+             "*နောက်ထက်လှုပ်ရှားမှုများတွင်ပါဝင်နိုင်သည်။");
+  SetBurmese(Vip2, Reward(50));
+  SetBurmese(Vip3, Reward(200));
+  SetBurmese(Vip4, Reward(500));
+  SetBurmese(Vip5, Reward(1000));
+  SetBurmese(Vip6, Reward(2000));
 }
 
 void VipController::OnEnable() {

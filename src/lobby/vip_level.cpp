@@ -1,11 +1,11 @@
 // The lobby controller's VIP and bonus work: VIP progress, the bonus check, the two claims and
 // the count-up of the credited amount.
-#include <cmath>
 #include <optional>
 #include <stdexcept>
 
 #include "engine/log.h"
 #include "engine/time.h"
+#include "lobby/element_setters.h"
 #include "lobby/lobby_login.h"
 #include "lobby/lobby_records.h"
 #include "lobby/lobby_rules.h"
@@ -19,27 +19,13 @@ namespace keys = session::keys;
 
 namespace {
 
-void SetActive(const Login::Object& object, bool active) {
-  if (auto* o = object.get()) o->SetActive(active);
-}
-
-void SetText(const Login::Ref<engine::Text>& text, std::string value) {
-  if (auto* t = text.get()) t->text = std::move(value);
-}
-
-// The settings store keeps 32-bit integers; points beyond that range are clamped, not wrapped.
-std::int32_t TruncatedPoints(double points) {
-  if (!std::isfinite(points)) return 0;
-  double truncated = std::trunc(points);
-  if (truncated >= 2147483647.0) return 2147483647;
-  if (truncated <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<std::int32_t>(truncated);
-}
-
-std::int32_t Clamped32(std::int64_t value) {
-  if (value > 2147483647) return 2147483647;
-  if (value < -2147483647 - 1) return -2147483647 - 1;
-  return static_cast<std::int32_t>(value);
+// The VIP reads log their failures under one prefix.
+session::RestCall VipGet(std::string path) {
+  session::RestCall call;
+  call.method = platform::HttpMethod::Get;
+  call.path = std::move(path);
+  call.failureLogPrefix = "error ";
+  return call;
 }
 
 }  // namespace
@@ -49,10 +35,7 @@ engine::Routine Login::VipLevel() {
     engine::Log::Error("Login has no HTTP client");
     co_return;
   }
-  session::RestCall call;
-  call.method = platform::HttpMethod::Get;
-  call.path = "api/v1/user/vip";
-  call.failureLogPrefix = "error ";
+  session::RestCall call = VipGet("api/v1/user/vip");
   session::RestReactions on;
   on.onSuccess = [this](const std::string& text) {
     VipLevelRes res = platform::FromJson<VipLevelRes>(text);
@@ -93,10 +76,7 @@ engine::Routine Login::Checkbonus() {
     engine::Log::Error("Login has no HTTP client");
     co_return;
   }
-  session::RestCall call;
-  call.method = platform::HttpMethod::Get;
-  call.path = "api/v1/user/vip/bonus/check";
-  call.failureLogPrefix = "error ";
+  session::RestCall call = VipGet("api/v1/user/vip/bonus/check");
   session::RestReactions on;
   on.onSuccess = [this](const std::string& text) {
     BonusRes res = platform::FromJson<BonusRes>(text);

@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "art/library.h"
 #include "burmese/display.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
@@ -12,6 +11,7 @@
 #include "lobby/user_menu.h"
 #include "lobby/vip_controller.h"
 #include "platform/settings/settings_store.h"
+#include "scenes/common/scene_parts.h"
 #include "session/global_value_manager.h"
 #include "session/settings_keys.h"
 
@@ -24,56 +24,14 @@ using engine::Vector2;
 using lobby::Login;
 using lobby::UserMenu;
 
-constexpr Color kBackdrop{0, 0, 0, 0.6f};
-constexpr Color kGold{1.0f, 0.82f, 0.25f, 1};
-constexpr Color kInk{0.96f, 0.93f, 0.86f, 1};  // light text on the dark panels
 constexpr Color kBar{0.1f, 0.06f, 0.16f, 0.92f};
 constexpr int kProfilePictures = 8;
 constexpr int kVipIcons = 7;  // levels 0 to 6
 
-engine::SpritePtr Art(std::string_view name) {
-  return art::Library::Instance().Sprite(name);
-}
-
-GameObject* Ui(const std::string& name, GameObject* parent, Vector2 position, Vector2 size) {
-  GameObject* object = GameObject::CreateUI(name, parent);
-  object->rectTransform()->anchoredPosition = position;
-  object->rectTransform()->sizeDelta = size;
-  return object;
-}
-
-GameObject* FullScreen(const std::string& name, GameObject* parent) {
-  GameObject* object = GameObject::CreateUI(name, parent);
-  engine::RectTransform* rect = object->rectTransform();
-  rect->anchorMin = {0, 0};
-  rect->anchorMax = {1, 1};
-  rect->sizeDelta = {0, 0};
-  return object;
-}
-
-engine::Image* AddImage(GameObject* object, engine::SpritePtr sprite,
-                        Color color = Color::White()) {
-  auto* image = object->AddComponent<engine::Image>();
-  image->sprite = std::move(sprite);
-  image->color = color;
-  return image;
-}
-
-engine::Text* Label(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
-                    int fontSize, Color color = kInk, std::string text = {}) {
-  auto* label = Ui(name, parent, position, size)->AddComponent<engine::Text>();
-  label->text = std::move(text);
-  label->fontSize = fontSize;
-  label->color = color;
-  return label;
-}
-
 GameObject* MakeButton(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
                        std::string_view sprite, std::function<void()> onClick,
                        std::string_view caption = {}, int fontSize = 30) {
-  GameObject* object = Ui(name, parent, position, size);
-  AddImage(object, Art(sprite));
-  object->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
+  GameObject* object = PlainButton(name, parent, position, size, sprite, std::move(onClick));
   if (!caption.empty())
     Label("Text", object, {0, 0}, size, fontSize, Color::White(), std::string(caption));
   return object;
@@ -97,19 +55,11 @@ void CornerAnchor(GameObject* object) {
   object->rectTransform()->anchorMax = {0, 0};
 }
 
-struct PopUp {
-  GameObject* backdrop;
-  GameObject* window;
-};
-
 // A pair of the menu: its backdrop (hidden) holding its titled window, with a close button
 // bound to the pair's close operation.
 PopUp MakeMenuPopUp(UserMenu* menu, const UserMenu::Pair& pair, GameObject* canvas,
                     const std::string& title, Vector2 size = {1100, 700}) {
-  GameObject* backdrop = FullScreen(pair.backdropName, canvas);
-  AddImage(backdrop, nullptr, kBackdrop);
-  GameObject* window = Ui(pair.contentName, backdrop, {0, 0}, size);
-  AddImage(window, Art("panel_popup"));
+  auto [backdrop, window] = MakePopUpPair(pair.backdropName, pair.contentName, canvas, size);
   Label("Title", window, {0, size.y / 2 - 60}, {size.x - 200, 70}, 44, kGold, title);
   engine::Weak<UserMenu> weak(menu);
   std::string close = pair.close;
@@ -200,7 +150,7 @@ void BuildBonusBoxes(Login* login, GameObject* window) {
              LoginCall(login, &Login::ClaimBonus), "Claim");
   GameObject* boxNormal = Ui("BoxNormal", daily, {0, 40}, {300, 220});
   AddImage(Ui("Coin", boxNormal, {0, 40}, {140, 140}), Art("coin"), {0.5f, 0.5f, 0.5f, 1});
-  Label("Claimed", boxNormal, {0, -80}, {240, 60}, 30, kInk, "Claimed");
+  Label("Claimed", boxNormal, {0, -80}, {240, 60}, 30, kLight, "Claimed");
   boxNormal->SetActive(false);
   auto* date = Label("DateText", daily, {0, -150}, {440, 50}, 26);
   daily->SetActive(false);
@@ -245,7 +195,7 @@ void BuildVipPanel(const session::Services& services, const PopUp& popUp) {
   vip->RequirmentsToNextLevel =
       Label("RequirmentsToNextLevel", window, {0, 110}, {360, 60}, 36, kGold);
   GameObject* none = Ui("Vip0Object", window, {0, -130}, {900, 300});
-  Label("Text", none, {0, 0}, {900, 300}, 30, kInk, "Deposit to reach VIP 1");
+  Label("Text", none, {0, 0}, {900, 300}, 30, kLight, "Deposit to reach VIP 1");
   GameObject* levels = Ui("Vip1to6", window, {0, -130}, {900, 300});
   engine::Weak<engine::Text>* captions[] = {&vip->Vip1, &vip->Vip2, &vip->Vip3,
                                             &vip->Vip4, &vip->Vip5, &vip->Vip6};

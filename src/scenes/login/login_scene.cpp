@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "art/library.h"
 #include "burmese/display.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
 #include "lobby/login_page.h"
+#include "scenes/common/scene_parts.h"
 #include "session/global_value_manager.h"
 
 namespace scenes {
@@ -19,50 +19,7 @@ using engine::GameObject;
 using engine::Vector2;
 using lobby::LoginPage;
 
-constexpr Color kBackdrop{0, 0, 0, 0.6f};
-constexpr Color kGold{1.0f, 0.82f, 0.25f, 1};
-constexpr Color kInk{0.12f, 0.08f, 0.05f, 1};    // on the white input fields
-constexpr Color kLight{0.96f, 0.93f, 0.86f, 1};  // on the dark panels
-
-engine::SpritePtr Art(std::string_view name) {
-  return art::Library::Instance().Sprite(name);
-}
-
-GameObject* Ui(const std::string& name, GameObject* parent, Vector2 position, Vector2 size) {
-  GameObject* object = GameObject::CreateUI(name, parent);
-  engine::RectTransform* rect = object->rectTransform();
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  return object;
-}
-
-// Stretched over the whole parent.
-GameObject* FullScreen(const std::string& name, GameObject* parent) {
-  GameObject* object = GameObject::CreateUI(name, parent);
-  engine::RectTransform* rect = object->rectTransform();
-  rect->anchorMin = {0, 0};
-  rect->anchorMax = {1, 1};
-  rect->sizeDelta = {0, 0};
-  return object;
-}
-
-engine::Image* AddImage(GameObject* object, engine::SpritePtr sprite,
-                        Color color = Color::White()) {
-  auto* image = object->AddComponent<engine::Image>();
-  image->sprite = std::move(sprite);
-  image->color = color;
-  return image;
-}
-
-engine::Text* Label(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
-                    int fontSize, Color color = kLight, std::string text = {}) {
-  auto* label = Ui(name, parent, position, size)->AddComponent<engine::Text>();
-  label->text = std::move(text);
-  label->fontSize = fontSize;
-  label->color = color;
-  label->raycastTarget = false;
-  return label;
-}
+constexpr Color kInk{0.12f, 0.08f, 0.05f, 1};  // on the white input fields
 
 // A Burmese label whose text is fixed here rather than by the controller.
 engine::Text* BurmeseLabel(const std::string& name, GameObject* parent, Vector2 position,
@@ -78,15 +35,18 @@ GameObject* MakeButton(const std::string& name, GameObject* parent, Vector2 posi
                        std::string_view sprite, std::function<void()> onClick,
                        const std::string& captionName = "Text", std::string_view caption = {},
                        bool burmeseCaption = true) {
-  GameObject* object = Ui(name, parent, position, size);
-  AddImage(object, Art(sprite));
-  object->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
+  GameObject* object = PlainButton(name, parent, position, size, sprite, std::move(onClick));
   if (burmeseCaption) {
     BurmeseLabel(captionName, object, {0, 0}, size, 34, caption, Color::White());
   } else {
     Label(captionName, object, {0, 0}, size, 34, Color::White(), std::string(caption));
   }
   return object;
+}
+
+// The caption text of a button made above, for the controller field of the same name.
+engine::Text* CaptionOf(GameObject* button, const std::string& captionName) {
+  return button->Find(captionName)->GetComponent<engine::Text>();
 }
 
 // An input field with its typed-text child and its hint child `placeholderName`.
@@ -108,18 +68,9 @@ engine::InputField* MakeInput(const std::string& name, GameObject* parent, Vecto
   return field;
 }
 
-// A pop-up pair: the backdrop (shown and hidden) and the window inside it (scaled).
-struct PopUp {
-  GameObject* backdrop;
-  GameObject* window;
-};
-
 PopUp MakePopUp(const std::string& backdropName, const std::string& windowName, GameObject* canvas,
                 Vector2 windowSize, bool closable = true) {
-  GameObject* backdrop = FullScreen(backdropName, canvas);
-  AddImage(backdrop, nullptr, kBackdrop);
-  GameObject* window = Ui(windowName, backdrop, {0, 0}, windowSize);
-  AddImage(window, Art("panel_popup"));
+  auto [backdrop, window] = MakePopUpPair(backdropName, windowName, canvas, windowSize);
   if (closable) {
     engine::Weak<GameObject> weak(backdrop);
     MakeButton(
@@ -235,21 +186,19 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
                 engine::ContentType::Password);
   page->RegConfirmaccountpasswordInputText = page->RegConfrirmPassword->placeholder;
   page->RegisterConfirmText =
-      MakeButton("UserRegister", reg.window, {0, -220}, {420, 120}, "button_gold",
-                 call(&LoginPage::UserRegister), "RegisterConfirmText")
-          ->Find("RegisterConfirmText")
-          ->GetComponent<engine::Text>();
+      CaptionOf(MakeButton("UserRegister", reg.window, {0, -220}, {420, 120}, "button_gold",
+                           call(&LoginPage::UserRegister), "RegisterConfirmText"),
+                "RegisterConfirmText");
 
   // Registration success: the confirm button leads on to the lobby with the new token.
   PopUp regOk = MakePopUp("RegPanel", "RegObject", canvas, {900, 520});
   page->RegPanel = regOk.backdrop;
   page->RegObject = regOk.window;
   page->RegokText = Label("RegokText", regOk.window, {0, 60}, {780, 220}, 36);
-  page->RegConfirmText =
+  page->RegConfirmText = CaptionOf(
       MakeButton("UserLoginWithoutAgentCode", regOk.window, {0, -160}, {380, 110}, "button_green",
-                 call(&LoginPage::UserLoginWithoutAgentCode), "RegConfirmText")
-          ->Find("RegConfirmText")
-          ->GetComponent<engine::Text>();
+                 call(&LoginPage::UserLoginWithoutAgentCode), "RegConfirmText"),
+      "RegConfirmText");
 
   // Agent invite code, for a first entry without an account.
   PopUp invite = MakePopUp("AgentInviteCodePanel", "AgentInviteCodeObject", canvas, {1000, 560});
@@ -269,19 +218,17 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   page->QuitPanel = quit.backdrop;
   page->QuitObject = quit.window;
   page->QuitBarText = Label("QuitBarText", quit.window, {0, 70}, {860, 240}, 34);
-  page->ConfirmQuit = MakeButton("QuitAPP", quit.window, {-210, -160}, {380, 110}, "button_red",
-                                 call(&LoginPage::QuitAPP), "ConfirmQuit")
-                          ->Find("ConfirmQuit")
-                          ->GetComponent<engine::Text>();
+  page->ConfirmQuit = CaptionOf(MakeButton("QuitAPP", quit.window, {-210, -160}, {380, 110},
+                                           "button_red", call(&LoginPage::QuitAPP), "ConfirmQuit"),
+                                "ConfirmQuit");
   engine::Weak<GameObject> quitBackdrop(quit.backdrop);
-  page->CancelQuit = MakeButton(
-                         "Cancel", quit.window, {210, -160}, {380, 110}, "button_grey",
-                         [quitBackdrop] {
-                           if (auto* b = quitBackdrop.get()) b->SetActive(false);
-                         },
-                         "CancelQuit")
-                         ->Find("CancelQuit")
-                         ->GetComponent<engine::Text>();
+  page->CancelQuit = CaptionOf(MakeButton(
+                                   "Cancel", quit.window, {210, -160}, {380, 110}, "button_grey",
+                                   [quitBackdrop] {
+                                     if (auto* b = quitBackdrop.get()) b->SetActive(false);
+                                   },
+                                   "CancelQuit"),
+                               "CancelQuit");
 
   // Error prompt, above the forms.
   PopUp error = MakePopUp("ErrorPromptPanel", "ErrorPromptObject", canvas, {900, 480}, false);
@@ -290,14 +237,14 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   page->PromptText = Label("PromptText", error.window, {0, 60}, {800, 220}, 36);
   page->PromptText->isBurmese = true;
   engine::Weak<GameObject> errorBackdrop(error.backdrop);
-  page->ErrorConfirmText = MakeButton(
-                               "ErrorConfirm", error.window, {0, -150}, {380, 110}, "button_green",
-                               [errorBackdrop] {
-                                 if (auto* b = errorBackdrop.get()) b->SetActive(false);
-                               },
-                               "ErrorConfirmText")
-                               ->Find("ErrorConfirmText")
-                               ->GetComponent<engine::Text>();
+  page->ErrorConfirmText =
+      CaptionOf(MakeButton(
+                    "ErrorConfirm", error.window, {0, -150}, {380, 110}, "button_green",
+                    [errorBackdrop] {
+                      if (auto* b = errorBackdrop.get()) b->SetActive(false);
+                    },
+                    "ErrorConfirmText"),
+                "ErrorConfirmText");
 
   // While a request is in flight.
   GameObject* loadingScreen = FullScreen("LoadingScreen", canvas);

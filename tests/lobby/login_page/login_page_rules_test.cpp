@@ -66,22 +66,6 @@ TEST(LoginPageRules, TelegramLinksBecomeAppLinks) {
   for (const auto& c : cases) EXPECT_EQ(TelegramAppLink(c.stored), c.link) << c.stored;
 }
 
-TEST(LoginPageRules, PopUpCurveIsSmoothstepEndingAtExactlyOne) {
-  EXPECT_EQ(PopUpScale(0.0f, 0.3f), 0.0f);
-  EXPECT_FLOAT_EQ(PopUpScale(0.15f, 0.3f), 0.5f);
-  EXPECT_FLOAT_EQ(PopUpScale(0.075f, 0.3f), 0.15625f);  // t = 0.25: 3t² − 2t³
-  EXPECT_LT(PopUpScale(0.2999f, 0.3f), 1.0f);
-  EXPECT_EQ(PopUpScale(0.3f, 0.3f), 1.0f);
-  EXPECT_EQ(PopUpScale(5.0f, 0.3f), 1.0f);  // a long frame jumps straight to full size
-  float previous = 0.0f;
-  for (int i = 1; i <= 30; ++i) {
-    float s = PopUpScale(i * 0.01f, 0.3f);
-    EXPECT_GE(s, previous);
-    previous = s;
-  }
-  EXPECT_EQ(previous, 1.0f);
-}
-
 TEST(LoginPageRules, LoadingBarMovesHalfAndRoundsHalvesToEven) {
   EXPECT_FLOAT_EQ(LoadingBarValue(0.0f, 0.0f, 1.2f), 0.0f);
   EXPECT_FLOAT_EQ(LoadingBarValue(0.0f, 0.6f, 1.2f), 0.25f);

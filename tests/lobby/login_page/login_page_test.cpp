@@ -23,6 +23,7 @@
 #include "session/global_value_manager.h"
 #include "session/settings_keys.h"
 #include "tests/session/support/http_requests.h"
+#include "widgets/popup_animation.h"
 
 namespace lobby {
 namespace {
@@ -499,8 +500,8 @@ TEST_F(LoginPageTest, PopUpsGrowOnTheSmoothstepCurveToExactlyOne) {
     seen.push_back(scale());
   }
   // 60 frames a second: nine or ten frames of time have passed after the ninth frame.
-  EXPECT_GE(seen[8], PopUpScale(9 / 60.0f, 0.3f) - 1e-4f);
-  EXPECT_LE(seen[8], PopUpScale(10 / 60.0f, 0.3f) + 1e-4f);
+  EXPECT_GE(seen[8], widgets::PopUpScale(9 / 60.0f, 0.3f) - 1e-4f);
+  EXPECT_LE(seen[8], widgets::PopUpScale(10 / 60.0f, 0.3f) + 1e-4f);
   EXPECT_LT(seen[15], 1.0f);
   for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
   EXPECT_EQ(seen.back(), 1.0f);

@@ -6,9 +6,13 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 
-namespace lobby {
+namespace widgets {
 
 using PopUpObject = engine::Weak<engine::GameObject>;
+
+// Pop-up scale for elapsed seconds of an opening that lasts `duration`: smoothstep of the
+// clamped progress, exactly 1 once the duration has passed.
+float PopUpScale(float elapsed, float duration);
 
 // Ends with the content's scale exactly 1.
 engine::Routine OpenPopUpAnimation(PopUpObject content, PopUpObject backdrop, float duration);
@@ -20,4 +24,4 @@ engine::Routine ClosePopUpAnimation(PopUpObject content, PopUpObject backdrop, f
 // Uniform scale of a pop-up's window.
 void SetPopUpScale(const PopUpObject& content, float scale);
 
-}  // namespace lobby
+}  // namespace widgets

@@ -1,9 +1,16 @@
-#include "lobby/popup_animation.h"
+#include "widgets/popup_animation.h"
+
+#include <algorithm>
 
 #include "engine/time.h"
-#include "lobby/login_page_rules.h"
 
-namespace lobby {
+namespace widgets {
+
+float PopUpScale(float elapsed, float duration) {
+  if (!(duration > 0.0f) || elapsed >= duration) return 1.0f;
+  float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
 
 void SetPopUpScale(const PopUpObject& content, float scale) {
   if (auto* o = content.get()) o->transform().localScale = {scale, scale, 1};
@@ -33,4 +40,4 @@ engine::Routine ClosePopUpAnimation(PopUpObject content, PopUpObject backdrop, f
   if (auto* b = backdrop.get()) b->SetActive(false);
 }
 
-}  // namespace lobby
+}  // namespace widgets
