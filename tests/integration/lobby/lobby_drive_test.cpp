@@ -1,11 +1,7 @@
 // The lobby as a player uses it: the real client, headless, driven through the automation
 // driver against a sandbox on loopback that this test runs (so it can act as the operator).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,15 +13,14 @@
 #include "sandbox/admin.h"
 #include "sandbox/log.h"
 #include "sandbox/server.h"
+#include "tests/integration/support/client_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct ClientRun {
-  int exitCode = -1;
-  std::string output;
+struct ClientRun : integration::CommandRun {
   std::vector<json> replies;  // the driver's answers, in order
 };
 
@@ -33,10 +28,7 @@ class LobbyDriveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sandbox::SetLogLevel(sandbox::LogLevel::Error);
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    folder = fs::temp_directory_path() /
-             ("casino-lobby-" + std::to_string(getpid()) + "-" + std::to_string(stamp));
-    fs::create_directories(folder / "data");
+    folder = integration::FreshTestFolder("casino-lobby-");
     sandbox::ServerOptions options;
     options.databasePath = (folder / "sandbox.db").string();
     options.pbkdf2Iterations = 1000;
@@ -58,14 +50,9 @@ class LobbyDriveTest : public ::testing::Test {
                           (folder / "data").string() + "' --cache-dir '" +
                           (folder / "cache").string() + "' --api http://" + base + "/ --ws ws://" +
                           base + "/api/v1/ws --game-ws ws://" + base +
-                          " --agent-code SANDBOX --drive '" + file.string() + "' 2>&1";
+                          " --agent-code SANDBOX --drive '" + file.string() + "'";
     ClientRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    static_cast<integration::CommandRun&>(run) = integration::RunCommand(command);
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
       if (!line.starts_with("{")) continue;

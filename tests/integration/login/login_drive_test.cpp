@@ -1,15 +1,14 @@
 // The start screen as a player uses it: the real client, headless, against its own sandbox on
 // loopback, driven through the automation driver.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/integration/support/client_process.h"
 
 namespace {
 
@@ -22,32 +21,14 @@ std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
-struct ClientRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-ClientRun RunClient(const fs::path& dataDir, const fs::path& script) {
-  std::string command = std::string(CASINO_BINARY) + " --headless --data-dir '" + dataDir.string() +
-                        "' --drive '" + script.string() + "' 2>&1";
-  ClientRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+integration::CommandRun RunClient(const fs::path& dataDir, const fs::path& script) {
+  return integration::RunCommand(std::string(CASINO_BINARY) + " --headless --data-dir '" +
+                                 dataDir.string() + "' --drive '" + script.string() + "'");
 }
 
 class LoginDriveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    folder = fs::temp_directory_path() /
-             ("casino-login-" + std::to_string(getpid()) + "-" + std::to_string(stamp));
-    fs::create_directories(folder / "data");
-  }
+  void SetUp() override { folder = integration::FreshTestFolder("casino-login-"); }
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(folder, ec);
@@ -101,7 +82,7 @@ scene
 log
 )";
 
-  ClientRun run = RunClient(folder / "data", script);
+  integration::CommandRun run = RunClient(folder / "data", script);
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
   // The scene replies, in order: the start screen, the lobby, back at the start, the lobby.

@@ -1,0 +1,42 @@
+#pragma once
+// What the driver-based integration tests share: a fresh scratch folder and running the built
+// client (or any command) to its end with its output captured.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace integration {
+
+// Output (standard error merged in) and exit code of a finished command; -1 when it could not
+// be started or did not exit normally.
+struct CommandRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+inline CommandRun RunCommand(const std::string& command) {
+  CommandRun run;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// A new folder under the temporary directory, unique to this process and moment, with an empty
+// "data" folder inside for the client's persistent data.
+inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
+  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 (prefix + std::to_string(getpid()) + "-" + std::to_string(stamp));
+  std::filesystem::create_directories(folder / "data");
+  return folder;
+}
+
+}  // namespace integration
