@@ -64,4 +64,12 @@ PopUp MakePopUpPair(const std::string& backdropName, const std::string& windowNa
   return {backdrop, window};
 }
 
+LoadingBar MakeLoadingBar(GameObject* cover, const std::string& percentName) {
+  GameObject* bar = Ui("LoadingBar", cover, {0, -300}, {1200, 60});
+  auto* slider = bar->AddComponent<engine::Slider>();
+  slider->interactable = false;
+  auto* percent = Label(percentName, cover, {0, -380}, {300, 60}, 36, Color::White(), "0%");
+  return {slider, percent};
+}
+
 }  // namespace scenes

@@ -46,4 +46,12 @@ struct PopUp {
 PopUp MakePopUpPair(const std::string& backdropName, const std::string& windowName,
                     engine::GameObject* canvas, engine::Vector2 windowSize);
 
+// The loading bar of a loading cover (not interactable; the opening sequence moves it) and its
+// "NN%" text, named `percentName`, under it.
+struct LoadingBar {
+  engine::Slider* slider;
+  engine::Text* percent;
+};
+LoadingBar MakeLoadingBar(engine::GameObject* cover, const std::string& percentName);
+
 }  // namespace scenes

@@ -359,12 +359,9 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
   GameObject* cover = FullScreen("LoginPage", canvas);
   AddImage(cover, nullptr, {0.05f, 0.03f, 0.1f, 1});
   Label("Title", cover, {0, 150}, {1200, 160}, 96, kGold, "Casino");
-  GameObject* bar = Ui("LoadingBar", cover, {0, -300}, {1200, 60});
-  auto* slider = bar->AddComponent<engine::Slider>();
-  slider->interactable = false;
-  login->LoadingBar = slider;
-  login->loaddingBarText =
-      Label("loaddingBarText", cover, {0, -380}, {300, 60}, 36, Color::White(), "0%");
+  LoadingBar bar = MakeLoadingBar(cover, "loaddingBarText");
+  login->LoadingBar = bar.slider;
+  login->loaddingBarText = bar.percent;
   login->LoginPage = cover;
   return login;
 }

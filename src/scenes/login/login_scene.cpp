@@ -258,11 +258,9 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   GameObject* cover = FullScreen("LoginLoading", canvas);
   AddImage(cover, nullptr, {0.1f, 0.03f, 0.08f, 1});
   Label("LoadingLogo", cover, {0, 150}, {900, 200}, 110, kGold, "CASINO");
-  GameObject* bar = Ui("LoadingBar", cover, {0, -300}, {1200, 60});
-  page->LoadingBar = bar->AddComponent<engine::Slider>();
-  page->LoadingBar->interactable = false;
-  page->loadingPercentText =
-      Label("loadingPercentText", cover, {0, -380}, {300, 60}, 36, Color::White(), "0%");
+  LoadingBar bar = MakeLoadingBar(cover, "loadingPercentText");
+  page->LoadingBar = bar.slider;
+  page->loadingPercentText = bar.percent;
   page->LoginLoading = cover;
 
   auto* opening = canvas->AddComponent<LoginOpening>();
