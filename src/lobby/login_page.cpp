@@ -90,17 +90,7 @@ void LoginPage::Update() {
 
 void LoginPage::OpenPopUp(const Object& content, const Object& backdrop) {
   widgets::SetPopUpScale(content, 0);
-  engine::GameObject* key = content.get();
-  for (auto it = popUpAnimations_.begin(); it != popUpAnimations_.end();) {
-    if (it->first == key || !IsRoutineRunning(it->second)) {
-      if (it->first == key) StopRoutine(it->second);
-      it = popUpAnimations_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  auto handle = StartRoutine(AnimatePopUp(content, backdrop));
-  if (handle.valid()) popUpAnimations_.emplace_back(key, handle);
+  popUpAnimations_.Run(*this, content.get(), AnimatePopUp(content, backdrop));
 }
 
 engine::Routine LoginPage::AnimatePopUp(Object content, Object backdrop) {

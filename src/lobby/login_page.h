@@ -14,6 +14,7 @@
 #include "engine/routine.h"
 #include "engine/ui.h"
 #include "session/services.h"
+#include "widgets/popup_animation.h"
 
 namespace session {
 struct RestReactions;
@@ -115,7 +116,7 @@ class LoginPage : public engine::Behaviour {
   void StoreToken(const std::string& token);
 
   // The running opening animation of each pop-up, so reopening restarts it.
-  std::vector<std::pair<engine::GameObject*, engine::RoutineHandle>> popUpAnimations_;
+  widgets::PopUpAnimations popUpAnimations_;
 };
 
 }  // namespace lobby

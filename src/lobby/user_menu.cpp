@@ -70,14 +70,7 @@ bool UserMenu::IsOpen(const Object& backdrop) {
 }
 
 void UserMenu::Run(const Object& content, engine::Routine animation) {
-  const engine::GameObject* key = content.get();
-  std::erase_if(animations_, [&](const auto& entry) {
-    if (entry.first != key) return !IsRoutineRunning(entry.second);
-    StopRoutine(entry.second);
-    return true;
-  });
-  engine::RoutineHandle handle = StartRoutine(std::move(animation));
-  if (IsRoutineRunning(handle)) animations_.emplace_back(key, handle);
+  animations_.Run(*this, content.get(), std::move(animation));
 }
 
 void UserMenu::Open(const Object& content, const Object& backdrop) {
@@ -90,10 +83,7 @@ void UserMenu::Close(const Object& content, const Object& backdrop) {
 }
 
 bool UserMenu::IsAnimating(const engine::GameObject* content) const {
-  for (const auto& [key, handle] : animations_) {
-    if (key == content && IsRoutineRunning(handle)) return true;
-  }
-  return false;
+  return animations_.IsAnimating(*this, content);
 }
 
 engine::Routine UserMenu::OpenAndWait(Object content, Object backdrop) {

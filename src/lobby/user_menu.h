@@ -10,6 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/routine.h"
 #include "engine/singleton.h"
+#include "widgets/popup_animation.h"
 
 namespace lobby {
 
@@ -106,7 +107,7 @@ class UserMenu : public engine::Singleton<UserMenu> {
   bool IsAnimating(const engine::GameObject* content) const;
 
   // The running animation of each window, so a new one replaces it instead of fighting it.
-  std::vector<std::pair<const engine::GameObject*, engine::RoutineHandle>> animations_;
+  widgets::PopUpAnimations animations_;
 };
 
 }  // namespace lobby

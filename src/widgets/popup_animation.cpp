@@ -40,4 +40,24 @@ engine::Routine ClosePopUpAnimation(PopUpObject content, PopUpObject backdrop, f
   if (auto* b = backdrop.get()) b->SetActive(false);
 }
 
+void PopUpAnimations::Run(engine::Behaviour& owner, const engine::GameObject* content,
+                          engine::Routine animation) {
+  // Finished entries go too, so the list never outgrows the screen's pop-ups.
+  std::erase_if(running_, [&](const auto& entry) {
+    if (entry.first != content) return !owner.IsRoutineRunning(entry.second);
+    owner.StopRoutine(entry.second);
+    return true;
+  });
+  engine::RoutineHandle handle = owner.StartRoutine(std::move(animation));
+  if (owner.IsRoutineRunning(handle)) running_.emplace_back(content, handle);
+}
+
+bool PopUpAnimations::IsAnimating(const engine::Behaviour& owner,
+                                  const engine::GameObject* content) const {
+  for (const auto& [key, handle] : running_) {
+    if (key == content && owner.IsRoutineRunning(handle)) return true;
+  }
+  return false;
+}
+
 }  // namespace widgets

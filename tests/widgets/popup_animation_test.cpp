@@ -83,5 +83,21 @@ TEST(PopUpAnimation, AFrameLongerThanTheDurationFinishesAtOnce) {
   EXPECT_EQ(p.content->transform().localScale.x, 1.0f);
 }
 
+TEST(PopUpAnimations, ANewAnimationOfAPopUpStopsTheRunningOne) {
+  engine::testing::TestEngine t;
+  PopUpPair p = Build(t);
+  PopUpAnimations animations;
+  p.backdrop->SetActive(true);
+  animations.Run(*p.runner, p.content, ClosePopUpAnimation(p.content, p.backdrop, 0.3f));
+  t.Frames(6);
+  EXPECT_TRUE(animations.IsAnimating(*p.runner, p.content));
+  // Reopened half closed: the close must not hide the backdrop afterwards.
+  animations.Run(*p.runner, p.content, OpenPopUpAnimation(p.content, p.backdrop, 0.3f));
+  t.Seconds(1.0f);
+  EXPECT_FALSE(animations.IsAnimating(*p.runner, p.content));
+  EXPECT_TRUE(p.backdrop->activeSelf());
+  EXPECT_EQ(p.content->transform().localScale.x, 1.0f);
+}
+
 }  // namespace
 }  // namespace widgets
