@@ -23,9 +23,15 @@ asio::awaitable<void> GameSession::Run(beast::http::request<beast::http::string_
   auto token = asio::as_tuple(asio::use_awaitable);
   ws_.set_option(beast::websocket::stream_base::timeout::suggested(beast::role_type::server));
   ws_.read_message_max(context_->options.maxMessageBytes);
-  auto [acceptError] = co_await ws_.async_accept(request, token);
-  if (acceptError) co_return;
+  // Registered before the handshake answer goes out, so a balance change the moment the client
+  // sees the connection open still reaches it (sends wait for MarkOpen).
   context_->games.Add(userId_, self);
+  auto [acceptError] = co_await ws_.async_accept(request, token);
+  if (acceptError) {
+    context_->games.Remove(userId_, this);
+    co_return;
+  }
+  MarkOpen();
   LogInfo("Game connection opened for user " + std::to_string(userId_));
   beast::flat_buffer buffer;
   asio::steady_timer timer(ws_.get_executor());

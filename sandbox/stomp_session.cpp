@@ -202,6 +202,7 @@ asio::awaitable<void> StompSession::Run(beast::http::request<beast::http::string
   ws_.read_message_max(context_->options.maxMessageBytes);
   auto [acceptError] = co_await ws_.async_accept(request, token);
   if (acceptError) co_return;
+  MarkOpen();
   lastReceived_ = std::chrono::steady_clock::now();
   stomp::FrameReader reader(context_->options.maxMessageBytes);
   beast::flat_buffer buffer;

@@ -22,11 +22,19 @@ void WsSession::Enqueue(Outgoing item) {
   asio::post(ws_.get_executor(), [self = shared_from_this(), item = std::move(item)]() mutable {
     if (self->closed_) return;
     self->outbox_.push_back(std::move(item));
-    if (!self->writing_) {
-      self->writing_ = true;
-      asio::co_spawn(self->ws_.get_executor(), self->WriteLoop(), asio::detached);
-    }
+    self->StartWriting();
   });
+}
+
+void WsSession::MarkOpen() {
+  open_ = true;
+  StartWriting();
+}
+
+void WsSession::StartWriting() {
+  if (!open_ || writing_ || outbox_.empty()) return;
+  writing_ = true;
+  asio::co_spawn(ws_.get_executor(), WriteLoop(), asio::detached);
 }
 
 asio::awaitable<void> WsSession::WriteLoop() {

@@ -23,6 +23,9 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
   void Send(std::string data, bool binary = false) override;
   // Closes after everything queued so far has been written.
   void CloseAfterQueued(boost::beast::websocket::close_code code);
+  // Call on the connection's strand once the handshake is done: sends queued before it (a push
+  // to a connection registered before its handshake finished) go out now, in order.
+  void MarkOpen();
 
  protected:
   Stream ws_;
@@ -35,9 +38,11 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
     boost::beast::websocket::close_code code = boost::beast::websocket::close_code::normal;
   };
   void Enqueue(Outgoing item);
+  void StartWriting();
   boost::asio::awaitable<void> WriteLoop();
 
   std::deque<Outgoing> outbox_;
+  bool open_ = false;
   bool writing_ = false;
   bool closed_ = false;
 };
