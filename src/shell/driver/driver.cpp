@@ -16,7 +16,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "shell/design_space.h"
-#include "shell/driver/inspect.h"
+#include "shell/driver/readout.h"
 #include "shell/driver/path.h"
 #include "shell/renderer.h"
 

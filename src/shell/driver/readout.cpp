@@ -1,4 +1,4 @@
-#include "shell/driver/inspect.h"
+#include "shell/driver/readout.h"
 
 #include <cxxabi.h>
 
