@@ -255,6 +255,26 @@ TEST_F(DriverTest, WallClockGraceHoldsATimeOutUntilRealTimeHasPassedToo) {
   EXPECT_TRUE(paced);  // the loop was told it may rest between those frames
 }
 
+TEST_F(DriverTest, LogFilterIsALevelNameOrAFragment) {
+  auto replies = Interactive({"log"});
+  for (int i = 0; i < 10 && replies->empty(); ++i) engine.Frames(1);
+  engine::Log::Info("answer carried errorCode \"\"");
+  engine::Log::Error("spin failed");
+  engine::Log::Warning("slow answer");
+  replies = Interactive({"log error"});
+  for (int i = 0; i < 10 && replies->empty(); ++i) engine.Frames(1);
+  engine::Log::Info("answer carried errorCode again");
+  engine::Log::Error("spin failed again");
+  auto fragment = Interactive({"log errorCode"});
+  for (int i = 0; i < 10 && fragment->empty(); ++i) engine.Frames(1);
+  ASSERT_EQ(replies->size(), 1u);
+  ASSERT_EQ(fragment->size(), 1u);
+  json byLevel = json::parse(replies->front());
+  EXPECT_EQ(byLevel["lines"], json({"error: spin failed"}));
+  json byText = json::parse(fragment->front());
+  EXPECT_EQ(byText["lines"], json({"info: answer carried errorCode again"}));
+}
+
 TEST_F(DriverTest, PathErrorsComeBackAsTheirCodes) {
   auto replies = Interactive({"find //Item", "find //List/Item[-1]", "text //Item[@text=first]",
                               "find //Missing", "find //Item[", "tap //Locked", "get //Button colour",

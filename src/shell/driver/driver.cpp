@@ -553,10 +553,12 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     std::string filter = a.contains("filter") && a["filter"].is_string() ? a["filter"].get<std::string>() : "";
     json lines = json::array();
     json counts = {{"info", 0}, {"warning", 0}, {"error", 0}};
+    // A level name picks that level; any other filter is a fragment the line must contain.
+    const bool byLevel = filter == "info" || filter == "warning" || filter == "error";
     size_t dropped = 0;
     for (const engine::LogLine& line : log_->Take(&dropped)) {
       std::string level(engine::LogLevelName(line.level));
-      if (!filter.empty() && line.text.find(filter) == std::string::npos && level != filter) continue;
+      if (byLevel ? level != filter : line.text.find(filter) == std::string::npos) continue;
       counts[level] = counts[level].get<int>() + 1;
       lines.push_back(level + ": " + line.text);
     }
