@@ -48,6 +48,7 @@ asio::awaitable<void> GameSession::Run(beast::http::request<beast::http::string_
       LogError(std::string("Spin failed: ") + e.what());
       answer.message = records::Notice(500, "Server error");
     }
+    if (answer.before) Send(answer.before->dump());
     if (answer.delayMs > 0) {
       timer.expires_after(std::chrono::milliseconds(answer.delayMs));
       co_await timer.async_wait(token);

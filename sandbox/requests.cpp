@@ -248,6 +248,22 @@ Parsed<SpinScript> ReadSpinScript(const json& value) {
     if (!it->is_boolean()) return Fail<SpinScript>("silent must be a boolean");
     script.silent = it->get<bool>();
   }
+  if (auto it = value.find("winMultiple"); it != value.end()) {
+    if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 10000) {
+      return Fail<SpinScript>("winMultiple must be a number 0 to 10000");
+    }
+    script.winMultiple = it->get<double>();
+  }
+  if (auto it = value.find("pushBefore"); it != value.end()) {
+    if (!it->is_object()) return Fail<SpinScript>("pushBefore must be an object with amount and gold");
+    auto amount = IntegerMember(*it, "amount");
+    auto gold = IntegerMember(*it, "gold");
+    constexpr std::int64_t kMaxBalance = 1'000'000'000'000;
+    if (!amount || !gold || *amount < 0 || *gold < 0 || *amount > kMaxBalance || *gold > kMaxBalance) {
+      return Fail<SpinScript>("pushBefore amount and gold must be whole numbers 0 to 10^12");
+    }
+    script.pushBefore = Balances{*amount, *gold};
+  }
   return Parsed<SpinScript>{std::move(script), {}};
 }
 

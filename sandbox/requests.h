@@ -77,6 +77,8 @@ struct SpinScript {
   int delayMs = 0;
   std::optional<nlohmann::json> notice;  // an error notice sent instead of a result
   bool silent = false;                   // no answer at all
+  std::optional<double> winMultiple;     // the spin's payout forced to this many bets
+  std::optional<Balances> pushBefore;    // balance set and pushed before the spin is booked
 };
 Parsed<SpinScript> ReadSpinScript(const nlohmann::json& value);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 #include "sandbox/crypto.h"
 
@@ -116,22 +117,33 @@ GameLogin VerifyGameTarget(Context& context, std::string_view target) {
 
 SpinAnswer HandleSpinText(Context& context, std::int64_t userId, std::string_view text) {
   auto body = requests::ParseObject(text);
-  if (!body) return {records::Notice(400, "Invalid request"), 0};
+  if (!body) return {std::nullopt, records::Notice(400, "Invalid request"), 0};
   auto spin = requests::ReadSpin(*body.value);
-  if (!spin) return {records::Notice(400, spin.error), 0};
-  if (spin.value->userId != std::to_string(userId)) return {records::Notice(403, "User mismatch"), 0};
-  if (!IsTableBet(spin.value->bet)) return {records::Notice(400, "Invalid bet"), 0};
+  if (!spin) return {std::nullopt, records::Notice(400, spin.error), 0};
+  if (spin.value->userId != std::to_string(userId)) {
+    return {std::nullopt, records::Notice(403, "User mismatch"), 0};
+  }
+  if (!IsTableBet(spin.value->bet)) return {std::nullopt, records::Notice(400, "Invalid bet"), 0};
 
   std::optional<requests::SpinScript> script = context.scripts.Pop(userId);
   int delay = script ? script->delayMs : 0;
-  if (script && script->silent) return {std::nullopt, delay};
-  if (script && script->notice) return {Json(*script->notice), delay};
+  std::optional<Json> before;
+  if (script && script->pushBefore) {
+    auto balances = context.store->SetBalances(userId, script->pushBefore->amount,
+                                               script->pushBefore->gold, std::nullopt, std::nullopt);
+    if (balances) before = records::BalancePush(userId, *balances);
+  }
+  if (script && script->silent) return {std::move(before), std::nullopt, delay};
+  if (script && script->notice) return {std::move(before), Json(*script->notice), delay};
 
   const std::int64_t bet = spin.value->bet;
   SpinOutcome outcome = Decide(context, bet, script ? &*script : nullptr);
+  if (script && script->winMultiple) {
+    outcome.evaluation.payout = std::llround(*script->winMultiple * static_cast<double>(bet));
+  }
   const std::int64_t win = outcome.evaluation.payout + outcome.totalFreePayout;
   auto booked = context.store->ApplySpin(userId, spin.value->type, bet, win);
-  if (!booked) return {records::Notice(402, "Insufficient balance"), delay};
+  if (!booked) return {std::move(before), records::Notice(402, "Insufficient balance"), delay};
 
   Json out;
   out["unique"] = static_cast<std::int32_t>(booked->id);
@@ -155,7 +167,7 @@ SpinAnswer HandleSpinText(Context& context, std::int64_t userId, std::string_vie
   user["amount"] = static_cast<double>(booked->balances.amount);
   user["gold"] = static_cast<double>(booked->balances.gold);
   out["userData"] = std::move(user);
-  return {std::move(out), delay};
+  return {std::move(before), std::move(out), delay};
 }
 
 }  // namespace sandbox

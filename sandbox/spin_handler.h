@@ -17,6 +17,7 @@ bool IsTableBet(std::int64_t bet);
 // What a spin request produces: a result or a notice to send, or nothing (silence), after an
 // optional delay.
 struct SpinAnswer {
+  std::optional<records::Json> before;  // a push sent ahead of the delay and the message
   std::optional<records::Json> message;
   int delayMs = 0;
 };

@@ -266,6 +266,41 @@ TEST_F(SandboxServer, ScriptedSpinsForceGridsFreeGamesNoticesAndSilence) {
   EXPECT_FALSE(server.admin().Handle("script", {{"userId", id}, {"spins", {{{"grid", {{1}}}}}}}).ok());
 }
 
+TEST_F(SandboxServer, ScriptedWinMultipleAndBalancePushBeforeTheResult) {
+  Player p = MakeGuest(port);
+  json scripted = {{"userId", p.userId},
+                   {"spins", json::array({{{"winMultiple", 10.1}},
+                                          {{"pushBefore", {{"amount", 2000}, {"gold", 300}}},
+                                           {"grid", {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 1, 2},
+                                                     {3, 4, 5, 6}, {7, 8, 9, 10}}}}})}};
+  AdminResult queued = server.admin().Handle("script", scripted);
+  ASSERT_TRUE(queued.ok()) << queued.error;
+
+  WsClient ws;
+  ASSERT_TRUE(ws.Connect(port, p.GameTarget()));
+  json r = Spin(ws, p, 800);
+  EXPECT_EQ(r["payout"], 8080.0);
+  EXPECT_EQ(r["userData"]["amount"], 100000.0 - 800 + 8080 + r["totalFreePayout"].get<double>());
+
+  json push = Spin(ws, p, 80);
+  EXPECT_EQ(push, json({{"data", {{"userId", p.userId}, {"gold", 300.0}, {"amount", 2000.0}}}}));
+  auto text = ws.Read();
+  ASSERT_TRUE(text);
+  json result = json::parse(*text);
+  EXPECT_EQ(result["payout"], 0.0);  // the forced grid has no line win
+  EXPECT_EQ(result["userData"]["amount"], 2000.0 - 80);
+  EXPECT_EQ(result["userData"]["gold"], 300.0);
+
+  for (json bad : {json{{"winMultiple", -1}}, json{{"winMultiple", "10"}}, json{{"winMultiple", 1e9}},
+                   json{{"pushBefore", {{"amount", -5}, {"gold", 0}}}},
+                   json{{"pushBefore", {{"amount", 5}}}}, json{{"pushBefore", 7}},
+                   json{{"pushBefore", {{"amount", 1.5}, {"gold", 0}}}}}) {
+    AdminResult refused = server.admin().Handle("script", {{"userId", p.userId}, {"spins", {bad}}});
+    EXPECT_FALSE(refused.ok()) << bad.dump();
+    EXPECT_FALSE(refused.error.empty());
+  }
+}
+
 TEST_F(SandboxServer, DepositsAndBalanceChangesArePushedToGameConnections) {
   Player p = MakeGuest(port);
   WsClient ws;
