@@ -315,8 +315,8 @@ class BuffaloEverything : public engine::Behaviour {
   void OnSocketClose(int code);
   void OnSocketMessage(const std::string& text);
   void ApplyErrorNotice(const std::string& text);
-  void ApplySpinResult(const platform::JsonValue& root);
-  void ApplyBalancePush(const platform::JsonValue& root);
+  void ApplySpinResult(const platform::JsonDocument& root);
+  void ApplyBalancePush(const platform::JsonDocument& root);
   engine::Routine LoadingBar(float from, float to);
   engine::Routine ReconnectRoutine();
   // Keeps the connection's Connect() awaited for as long as the connection lasts.

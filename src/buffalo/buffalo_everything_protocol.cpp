@@ -164,18 +164,17 @@ void BuffaloEverything::SendSpinRequest(const std::string& userId, int32_t betAm
 
 void BuffaloEverything::HandleServerMessage(const std::string& message) {
   try {
-    // Parsed once; the classification and the records read the same tree.
-    const platform::JsonValue root = platform::ParseJson(message);
-    if (!root.is_object()) throw platform::JsonError("expected a JSON object");
-    if (root.contains("status")) {
-      auto text = root.find("message");
-      ApplyErrorNotice(text == root.end() || text->is_null() ? "Unknown Error"
-                                                              : platform::JsonText(*text));
-    } else if (auto error = root.find("error"); error != root.end()) {
-      ApplyErrorNotice(platform::JsonText(*error));
-    } else if (root.contains("grid")) {
+    // Parsed once by the fast reader; the classification and the records read the same tree.
+    const platform::JsonDocument root(message);
+    if (!root.IsObject()) throw platform::JsonError("expected a JSON object");
+    if (root.Contains("status")) {
+      const platform::JsonValue text = root.Member("message");
+      ApplyErrorNotice(text.is_null() ? "Unknown Error" : platform::JsonText(text));
+    } else if (root.Contains("error")) {
+      ApplyErrorNotice(platform::JsonText(root.Member("error")));
+    } else if (root.Contains("grid")) {
       ApplySpinResult(root);
-    } else if (root.contains("data")) {
+    } else if (root.Contains("data")) {
       ApplyBalancePush(root);
     } else {
       engine::Log::Warning("⚠️ Unknown Message Type: " + message);
@@ -208,8 +207,8 @@ void BuffaloEverything::ShowError(const std::string& errorMessage) {
     SetText(topRemainingBalance, FormatThousands(LastPlayerBalance));
 }
 
-void BuffaloEverything::ApplySpinResult(const platform::JsonValue& root) {
-  SpinResponse response = root.get<SpinResponse>();
+void BuffaloEverything::ApplySpinResult(const platform::JsonDocument& root) {
+  SpinResponse response = root.Read<SpinResponse>();
   // Everything that can fail is done before the first field changes, so a bad grid leaves
   // the previous result untouched.
   Matrix matrix = ConvertListToMatrix(response.grid, true);
@@ -249,11 +248,13 @@ void BuffaloEverything::ApplySpinResult(const platform::JsonValue& root) {
   }
 }
 
-void BuffaloEverything::ApplyBalancePush(const platform::JsonValue& root) {
+void BuffaloEverything::ApplyBalancePush(const platform::JsonDocument& root) {
   // Every member must have the record's shape, as the whole push is one map of records.
-  const auto entries = root.get<std::map<std::string, UserDataRes>>();
+  const auto entries = root.Read<std::map<std::string, UserDataRes>>();
   // A null "data" reads as an empty record; it is a malformed push, not a zero balance.
-  if (root.at("data").is_null()) throw platform::JsonError("data: expected an object, got null");
+  if (root.Member("data").is_null()) {
+    throw platform::JsonError("data: expected an object, got null");
+  }
   const UserDataRes& data = entries.at("data");
   UpdateRemainingBalance(Truncate(data.amount), Truncate(data.gold));
   engine::Log::Info("🔄 Balance Updated: " + FormatFloat(data.amount));

@@ -23,28 +23,6 @@ std::string Clean(std::string_view message) {
   return std::string(message);
 }
 
-// Brackets outside strings decide the depth; a linear scan is far cheaper than a parse.
-void CheckDepth(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) throw JsonError("nesting deeper than 256 levels");
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-}
-
 }  // namespace
 
 JsonError::JsonError(const std::string& detail, std::string path)
@@ -90,7 +68,7 @@ void from_json(const JsonValue& j, IntOrString& v) {
 }
 
 JsonValue ParseJson(std::string_view text) {
-  CheckDepth(text);
+  json_detail::CheckDepth(text);
   try {
     return JsonValue::parse(text.begin(), text.end());
   } catch (const JsonValue::exception& e) {
@@ -114,6 +92,28 @@ std::string JsonText(const JsonValue& value) {
 }
 
 namespace json_detail {
+
+// Brackets outside strings decide the depth; a linear scan is far cheaper than a parse.
+void CheckDepth(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) throw JsonError("nesting deeper than 256 levels");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
 
 void Rethrow(std::string_view key, const std::exception& error) {
   if (auto* inner = dynamic_cast<const JsonError*>(&error)) {

@@ -8,9 +8,13 @@
 // keep their defaults, std::optional members tell absent (or null) from present. A value of the
 // wrong type is an error. Writing emits every member in declaration order; an empty
 // std::optional is written as null. Members are named exactly as the JSON keys.
+//
+// FromJsonFast and JsonDocument read the same records by the same rules from a faster parser's
+// tree, for messages on a hot path; writing always goes through nlohmann.
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,7 +26,15 @@
 
 #include <nlohmann/json.hpp>
 
+namespace boost::json {
+class value;
+}
+
 namespace platform {
+
+// A node of a document parsed by the fast reader (a Boost.JSON value). Only json_record_fast.cpp
+// needs its definition; records reach it through the helpers below.
+using FastJsonNode = boost::json::value;
 
 // Any JSON value. Objects keep their key order, so a record written and read back is unchanged.
 using JsonValue = nlohmann::ordered_json;
@@ -83,7 +95,15 @@ T FromJson(std::string_view text);
 template <class T>
 std::string ToJson(const T& value);
 
+// Reads a record like FromJson, with the faster parser. Same leniency, same errors and member
+// paths; only the wording of a syntax error may differ.
+template <class T>
+T FromJsonFast(std::string_view text);
+
 namespace json_detail {
+
+// Refuses nesting deeper than 256 levels before any parser sees the text.
+void CheckDepth(std::string_view text);
 
 [[noreturn]] void Rethrow(std::string_view key, const std::exception& error);
 [[noreturn]] void TypeError(const char* expected, const JsonValue& got);
@@ -221,7 +241,155 @@ void WriteMember(JsonValue& j, const char* key, const T& member) {
   j[key] = WriteValue(member);
 }
 
+// The fast reader's side: the same rules as the ReadValue overloads above, on FastJsonNode.
+bool IsNull(const FastJsonNode& j);
+// The member's value, or nullptr when it is absent or null.
+const FastJsonNode* FindMember(const FastJsonNode& object, const char* key);
+bool BeginFastRecord(const FastJsonNode& j, const char* typeName);
+[[noreturn]] void OutOfRange(const FastJsonNode& j);
+// Element count; a type error when j is not an array (object).
+std::size_t ArraySize(const FastJsonNode& j);
+const FastJsonNode& ArrayElement(const FastJsonNode& j, std::size_t index);
+std::size_t ObjectSize(const FastJsonNode& j);
+std::string_view ObjectKey(const FastJsonNode& j, std::size_t index);
+const FastJsonNode& ObjectMember(const FastJsonNode& j, std::size_t index);
+
+void ReadFast(const FastJsonNode& j, std::string& out);
+void ReadFast(const FastJsonNode& j, bool& out);
+void ReadFast(const FastJsonNode& j, float& out);
+void ReadFast(const FastJsonNode& j, double& out);
+void ReadFast(const FastJsonNode& j, std::int64_t& out);
+void ReadFast(const FastJsonNode& j, IntOrString& out);
+// Any-value members get the subtree as a JsonValue.
+void ReadFast(const FastJsonNode& j, JsonValue& out);
+
+template <class T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+         !std::is_same_v<T, std::int64_t>) void ReadFast(const FastJsonNode& j, T& out);
+template <class T>
+void ReadFast(const FastJsonNode& j, std::optional<T>& out);
+template <class T>
+void ReadFast(const FastJsonNode& j, std::vector<T>& out);
+template <class T>
+void ReadFast(const FastJsonNode& j, std::map<std::string, T>& out);
+template <class T>
+requires requires(const FastJsonNode& j, T& t) {
+  FromFastJson(j, t);
+}
+void ReadFast(const FastJsonNode& j, T& out);
+
+template <class T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+         !std::is_same_v<T, std::int64_t>) void ReadFast(const FastJsonNode& j, T& out) {
+  std::int64_t wide = 0;
+  ReadFast(j, wide);
+  if (wide < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+      (wide > 0 && static_cast<std::uint64_t>(wide) >
+                       static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
+    OutOfRange(j);
+  }
+  out = static_cast<T>(wide);
+}
+
+template <class T>
+void ReadFast(const FastJsonNode& j, std::optional<T>& out) {
+  if (IsNull(j)) {
+    out.reset();
+    return;
+  }
+  T value{};
+  ReadFast(j, value);
+  out = std::move(value);
+}
+
+template <class T>
+void ReadFast(const FastJsonNode& j, std::vector<T>& out) {
+  const std::size_t size = ArraySize(j);
+  out.clear();
+  out.reserve(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    T value{};
+    ReadFast(ArrayElement(j, i), value);
+    out.push_back(std::move(value));
+  }
+}
+
+template <class T>
+void ReadFast(const FastJsonNode& j, std::map<std::string, T>& out) {
+  const std::size_t size = ObjectSize(j);
+  out.clear();
+  for (std::size_t i = 0; i < size; ++i) {
+    T value{};
+    ReadFast(ObjectMember(j, i), value);
+    out.insert_or_assign(std::string(ObjectKey(j, i)), std::move(value));
+  }
+}
+
+template <class T>
+requires requires(const FastJsonNode& j, T& t) {
+  FromFastJson(j, t);
+}
+void ReadFast(const FastJsonNode& j, T& out) {
+  FromFastJson(j, out);
+}
+
+template <class T>
+void ReadFastMember(const FastJsonNode& j, const char* key, T& member) {
+  const FastJsonNode* value = FindMember(j, key);
+  if (!value) return;
+  try {
+    ReadFast(*value, member);
+  } catch (const std::exception& e) {
+    Rethrow(key, e);
+  }
+}
+
 }  // namespace json_detail
+
+// A text parsed once by the fast reader, for a caller that looks at the top level before
+// reading a record from it (a message whose keys tell its kind).
+class JsonDocument {
+ public:
+  // Throws JsonError on malformed text, as ParseJson does.
+  explicit JsonDocument(std::string_view text);
+  ~JsonDocument();
+  JsonDocument(const JsonDocument&) = delete;
+  JsonDocument& operator=(const JsonDocument&) = delete;
+
+  const FastJsonNode& Root() const;
+  bool IsObject() const;
+  // Whether the top-level object has the key, also when its value is null.
+  bool Contains(std::string_view key) const;
+  // A top-level member as any value; null when absent.
+  JsonValue Member(std::string_view key) const;
+  // The whole document as T, as FromJson reads it.
+  template <class T>
+  T Read() const;
+
+ private:
+  struct Tree;
+  std::unique_ptr<Tree> tree_;
+};
+
+template <class T>
+T JsonDocument::Read() const {
+  const FastJsonNode& root = Root();
+  if constexpr (!std::is_same_v<T, JsonValue>) {
+    if (json_detail::IsNull(root)) throw JsonError("expected a JSON value, got null");
+  }
+  T result{};
+  try {
+    json_detail::ReadFast(root, result);
+  } catch (const std::exception& e) {
+    json_detail::Rethrow("", e);
+  }
+  return result;
+}
+
+template <class T>
+T FromJsonFast(std::string_view text) {
+  return JsonDocument(text).Read<T>();
+}
 
 template <class T>
 T FromJson(std::string_view text) {
@@ -248,14 +416,22 @@ std::string ToJson(const T& value) {
 
 #define CASINO_JSON_READ_MEMBER_(m) ::platform::json_detail::ReadMember(j, #m, r.m);
 #define CASINO_JSON_WRITE_MEMBER_(m) ::platform::json_detail::WriteMember(j, #m, r.m);
+#define CASINO_JSON_READ_FAST_MEMBER_(m) ::platform::json_detail::ReadFastMember(j, #m, r.m);
 
-// Registers a record's members for reading and writing. Put it in the record's namespace.
-#define CASINO_JSON_RECORD(Type, ...)                                                 \
-  inline void from_json(const ::platform::JsonValue& j, Type& r) {                    \
-    if (!::platform::json_detail::BeginRecord(j, #Type)) return;                      \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(CASINO_JSON_READ_MEMBER_, __VA_ARGS__))  \
-  }                                                                                   \
-  inline void to_json(::platform::JsonValue& j, const Type& r) {                      \
-    j = ::platform::JsonValue::object();                                              \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(CASINO_JSON_WRITE_MEMBER_, __VA_ARGS__)) \
+// Registers a record's members for reading (both readers) and writing. Put it in the record's
+// namespace. The fast reader is a template so that it is compiled only for records read fast.
+#define CASINO_JSON_RECORD(Type, ...)                                                     \
+  inline void from_json(const ::platform::JsonValue& j, Type& r) {                        \
+    if (!::platform::json_detail::BeginRecord(j, #Type)) return;                          \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(CASINO_JSON_READ_MEMBER_, __VA_ARGS__))      \
+  }                                                                                       \
+  template <class Node>                                                                   \
+  requires std::is_same_v<Node, ::platform::FastJsonNode>                                 \
+  void FromFastJson(const Node& j, Type& r) {                                             \
+    if (!::platform::json_detail::BeginFastRecord(j, #Type)) return;                      \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(CASINO_JSON_READ_FAST_MEMBER_, __VA_ARGS__)) \
+  }                                                                                       \
+  inline void to_json(::platform::JsonValue& j, const Type& r) {                          \
+    j = ::platform::JsonValue::object();                                                  \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(CASINO_JSON_WRITE_MEMBER_, __VA_ARGS__))     \
   }

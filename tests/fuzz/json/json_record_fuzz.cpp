@@ -1,5 +1,6 @@
 // Arbitrary bytes into the record reader: it may refuse them with JsonError, nothing else.
-// Whatever it accepts must write out and read back to the same text.
+// Whatever it accepts must write out and read back to the same text. The fast reader must
+// accept exactly the same texts, give the same record and fail at the same member path.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -54,13 +55,22 @@ CASINO_JSON_RECORD(Spin, grid, payout, freeGames, injected, freeGrids, symbolMat
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::optional<std::string> fastWritten;
+  std::string fastPath;
+  try {
+    fastWritten = platform::ToJson(platform::FromJsonFast<Spin>(text));
+  } catch (const platform::JsonError& e) {
+    fastPath = e.path();
+  }
   Spin spin;
   try {
     spin = platform::FromJson<Spin>(text);
-  } catch (const platform::JsonError&) {
+  } catch (const platform::JsonError& e) {
+    if (fastWritten || fastPath != e.path()) std::abort();
     return 0;
   }
   std::string written = platform::ToJson(spin);
+  if (!fastWritten || *fastWritten != written) std::abort();
   if (platform::ToJson(platform::FromJson<Spin>(written)) != written) std::abort();
   return 0;
 }

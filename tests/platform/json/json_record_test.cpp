@@ -179,3 +179,139 @@ TEST(JsonRecord, ParsesTextIntoMapOfAnyValues) {
 }
 
 }  // namespace
+
+// Reads text through both readers: the same record (compared by what it writes) or the same
+// failure at the same member path.
+struct Outcome {
+  bool ok = false;
+  std::string written;  // the record, or the error
+  std::string path;
+};
+
+template <class T>
+Outcome ReadBothWays(const std::string& text, bool fast) {
+  Outcome outcome;
+  try {
+    outcome.written =
+        platform::ToJson(fast ? platform::FromJsonFast<T>(text) : platform::FromJson<T>(text));
+    outcome.ok = true;
+  } catch (const platform::JsonError& e) {
+    outcome.written = e.what();
+    outcome.path = e.path();
+  }
+  return outcome;
+}
+
+TEST(JsonRecordFast, ReadsEveryTextAsTheTreeReaderDoes) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    bool ok;
+  };
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  const std::string nested = std::string(200, '[') + std::string(200, ']');
+  const Case cases[] = {
+      {R"({"extra": {"deep": [1, 2]}, "grid": [[1, 2, 3], [4, 5, 6]], "payout": 12,
+           "name": null, "jackpot": 0, "timer": null,
+           "symbolMatches": {"11": {"count": 3, "rowCount": 4, "ignored": true}, "2": null},
+           "userData": {"userId": "u7", "amount": 1500.6, "gold": 12.9},
+           "gameName": {"en": "Buffalo", "n": [-1, 0, 18446744073709551615, 1.5e300]},
+           "id": 42})",
+       true},
+      {"{}", true},
+      {"\xEF\xBB\xBF{\"name\": \"bom\"}", true},
+      {R"({"jackpot": -12.9, "grid": [[2.0, 3.7, -0, -0.0, 1e2]], "timer": -0})", true},
+      {R"({"timer": 0.1, "payout": 3.4028234e38, "gameName": [0.1, 2.2250738585072011e-308,
+           4.9e-324, 1e-400, 123456789012345678901234567890, -9223372036854775809,
+           9223372036854775807, -9223372036854775808, 1.7976931348623157e308]})",
+       true},
+      {R"({"id": "17"})", true},
+      {R"({"id": 9007199254740993})", true},
+      {R"({"id": 5.0})", true},
+      {R"({"id": null, "userData": null})", true},
+      {R"({"name": "a\u00e9\ud83d\ude00\n\u0000b", "gameName": "\/"})", true},
+      {R"({"name": "x", "name": "y", "gameName": {"a": 1, "b": 2, "a": 3}})", true},
+      {"{\"gameName\": " + nested + "}", true},
+      {"\"" + std::string(1000, '{') + "\"", false},
+      {"{\"gameName\": " + deep + "}", false},
+      {"null", false},
+      {"[1, 2]", false},
+      {R"({"userData": {"amount": "lots"}})", false},
+      {R"({"symbolMatches": {"3": {"count": "x"}}})", false},
+      {R"({"symbolMatches": [1]})", false},
+      {R"({"grid": [[1, null]]})", false},
+      {R"({"grid": {"a": 1}})", false},
+      {R"({"jackpot": "soon"})", false},
+      {R"({"id": true})", false},
+      {R"({"id": 2.5})", false},
+      {R"({"id": 18446744073709551615})", false},
+      {R"({"jackpot": 1e12})", false},
+      {R"({"jackpot": 9223372036854775808})", false},
+      {R"({"payout": 2e80})", false},
+      {R"({"timer": 1e400})", false},
+      {R"({"injected": 1})", false},
+      {"", false},
+      {"  ", false},
+      {"{\"payout\": 1", false},
+      {"<html>oops</html>", false},
+      {R"({"a": 1} x)", false},
+      {R"({"a": [1,],})", false},
+      {R"({"a": 1 /* c */})", false},
+      {R"({"a": NaN})", false},
+      {R"({"a": 01})", false},
+      {R"({"a": "\ud800"})", false},
+      {R"({"a": "\udc00\ud800"})", false},
+      {"{\"a\": \"\xC3\x28\"}", false},
+      {"{\"a\": \"\xED\xA0\x80\"}", false},
+      {"{\"a\": \"\xC0\xAF\"}", false},
+      {"{\"a\": \"tab\there\"}", false},
+      {"\xEF\xBB{}", false},
+      // nlohmann ends the input at a NUL byte and reads a long zero exponent as zero.
+      {"{\"name\": \"nul\"}\0{"s, true},
+      {"{\"a\": 1\0}"s, false},
+      {R"({"payout": 0e41111111111111111111111111, "gameName": [0e-4111111111111111111111]})",
+       true},
+  };
+  for (const Case& c : cases) {
+    const Outcome tree = ReadBothWays<Result>(c.text, false);
+    const Outcome fast = ReadBothWays<Result>(c.text, true);
+    EXPECT_EQ(tree.ok, c.ok) << c.text << " -> " << tree.written;
+    EXPECT_EQ(fast.ok, tree.ok) << c.text << " -> " << fast.written;
+    EXPECT_EQ(fast.path, tree.path) << c.text;
+    EXPECT_EQ(fast.written, tree.written) << c.text;
+  }
+}
+
+TEST(JsonRecordFast, ContainersAtTheTopLevelAndLargeTexts) {
+  using Push = std::map<std::string, UserData>;
+  for (const char* text : {R"({"data": {"userId": "a", "gold": 12.9, "amount": 3}})",
+                           R"({"data": {"gold": 1}, "status": 200})", R"({"data": []})"}) {
+    const Outcome tree = ReadBothWays<Push>(text, false);
+    const Outcome fast = ReadBothWays<Push>(text, true);
+    EXPECT_EQ(fast.ok, tree.ok) << text;
+    EXPECT_EQ(fast.written, tree.written) << text;
+  }
+  // Beyond the first arena block the tree grows on the heap.
+  std::string big = R"({"grid": [)";
+  for (int i = 0; i < 20000; ++i)
+    big += (i ? ",[" : "[") + std::to_string(i) + ",-" + std::to_string(i) + "]";
+  big += R"(], "gameName": ")" + std::string(100000, 'z') + "\"}";
+  const Outcome tree = ReadBothWays<Result>(big, false);
+  ASSERT_TRUE(tree.ok);
+  EXPECT_EQ(ReadBothWays<Result>(big, true).written, tree.written);
+}
+
+TEST(JsonRecordFast, DocumentTellsPresentNullFromAbsentAtTheTopLevel) {
+  platform::JsonDocument document(R"({"status": null, "message": {"en": "No"}, "grid": [[1]]})");
+  ASSERT_TRUE(document.IsObject());
+  EXPECT_TRUE(document.Contains("status"));
+  EXPECT_FALSE(document.Contains("error"));
+  EXPECT_EQ(platform::JsonText(document.Member("message")), R"({"en":"No"})");
+  EXPECT_TRUE(document.Member("status").is_null());
+  EXPECT_TRUE(document.Member("data").is_null());
+  EXPECT_EQ(document.Read<Result>().grid, (std::vector<std::vector<int>>{{1}}));
+  platform::JsonDocument array("[1]");
+  EXPECT_FALSE(array.IsObject());
+  EXPECT_FALSE(array.Contains("status"));
+  EXPECT_THROW(platform::JsonDocument("{"), platform::JsonError);
+}
