@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -216,6 +217,35 @@ class BuffaloDriveTest : public ::testing::Test {
     return Do(Plain("wait_for", {{"path", path}, {"state", state}, {"timeout", timeout}}));
   }
 
+  // Launches the client and walks it into the game as a fresh guest; driverFailed says whether
+  // it got there.
+  void OpenGameAsGuest() {
+    Launch();
+    // A guest session from the start screen: the room's launch request needs its token.
+    WaitFor("//LoginLoading", "disappears", 60);
+    Do(Plain("tap", {{"path", "//UserQuitLogin"}}));
+    WaitFor("//AgentInviteCodePanel", "appears", 10);
+    Do(Plain("wait", {{"seconds", 0.5}}));
+    Do(Plain("tap", {{"path", "//AgentInviteCodePanel//UserLoginWithoutAgentCode"}}));
+    WaitFor("//MainMenuScreen", "appears", 60);
+    WaitFor("//LoginPage", "disappears", 60);
+    if (driverFailed) return;
+
+    // The room fetches the game credentials; its play button opens the game.
+    Do(Plain("load", {{"scene", "BuffaloChooseRoom"}}));
+    WaitFor("//Connectingpanel", "disappears", 30);
+    Do(Plain("tap", {{"path", "//Buffalo"}}));
+    WaitFor("//BuffaloEverything", "appears", 10);
+    WaitFor("//loadingScreen", "disappears", 30);
+    WaitFor("//reconnectPanel", "disappears", 2);
+  }
+
+  // Waits until a label reads `text`.
+  json WaitForText(const std::string& path, const std::string& text, double timeout) {
+    return Do(Plain("wait_for", {{"path", path}, {"property", "text"}, {"value", text},
+                                 {"timeout", timeout}}));
+  }
+
   json OnlyUser() {
     sandbox::AdminResult users = server.admin().Handle("users", json::object());
     EXPECT_TRUE(users.ok()) << users.error;
@@ -233,24 +263,7 @@ class BuffaloDriveTest : public ::testing::Test {
 };
 
 TEST_F(BuffaloDriveTest, TwentySpinsShowTheBalanceTheSandboxBooked) {
-  Launch();
-  // A guest session from the start screen: the room's launch request needs its token.
-  WaitFor("//LoginLoading", "disappears", 60);
-  Do(Plain("tap", {{"path", "//UserQuitLogin"}}));
-  WaitFor("//AgentInviteCodePanel", "appears", 10);
-  Do(Plain("wait", {{"seconds", 0.5}}));
-  Do(Plain("tap", {{"path", "//AgentInviteCodePanel//UserLoginWithoutAgentCode"}}));
-  WaitFor("//MainMenuScreen", "appears", 60);
-  WaitFor("//LoginPage", "disappears", 60);
-  ASSERT_FALSE(driverFailed);
-
-  // The room fetches the game credentials; its play button opens the game.
-  Do(Plain("load", {{"scene", "BuffaloChooseRoom"}}));
-  WaitFor("//Connectingpanel", "disappears", 30);
-  Do(Plain("tap", {{"path", "//Buffalo"}}));
-  WaitFor("//BuffaloEverything", "appears", 10);
-  WaitFor("//loadingScreen", "disappears", 30);
-  WaitFor("//reconnectPanel", "disappears", 2);
+  OpenGameAsGuest();
   ASSERT_FALSE(driverFailed);
 
   json user = OnlyUser();
@@ -316,6 +329,81 @@ TEST_F(BuffaloDriveTest, TwentySpinsShowTheBalanceTheSandboxBooked) {
   const json levels = log.value("levels", json::object());
   EXPECT_EQ(levels.value("error", -1), 0) << log.dump();
   EXPECT_GE(levels.value("info", 0), 20);
+}
+
+// A scripted award of three free games with chosen grids is played out from the one answer the
+// tap brought: the sandbox sees a single bet, the summary panel shows the whole win, and the
+// balance label ends on the booked balance. A forced win of 10.1 bets then takes the mega tier.
+TEST_F(BuffaloDriveTest, ScriptedFreeGamesPlayFromOneAnswerAndAMegaWinShowsItsAmount) {
+  OpenGameAsGuest();
+  ASSERT_FALSE(driverFailed);
+  json user = OnlyUser();
+  ASSERT_TRUE(user.contains("id"));
+  const std::int64_t startBalance = user["amount"].get<std::int64_t>();
+  const std::int64_t startBets = user["totalBetAmount"].get<std::int64_t>();
+  const std::int64_t startPrizes = user["totalPrizeAmount"].get<std::int64_t>();
+  const std::string betText = Text("//topBetAmountText");
+  ASSERT_FALSE(driverFailed);
+  const std::int64_t bet = std::strtoll(betText.c_str(), nullptr, 10);
+  ASSERT_GT(bet, 0) << "bet label reads \"" << betText << "\"";
+  Do(Plain("log"));  // the log from here on is the game's alone
+
+  const json scatters = json::array({json::array({13, 3, 4, 5}), json::array({2, 1, 6, 7}),
+                                     json::array({13, 8, 10, 3}), json::array({4, 5, 13, 6}),
+                                     json::array({7, 8, 9, 10})});
+  const json plain = json::array({json::array({1, 2, 3, 4}), json::array({5, 6, 7, 8}),
+                                  json::array({9, 10, 1, 2}), json::array({3, 4, 5, 6}),
+                                  json::array({7, 8, 9, 10})});
+  // Buffalo on three reels with a wild multiplied by three: a free game that pays.
+  const json buffalo = json::array({json::array({11, 5, 6, 7}), json::array({12, 8, 9, 10}),
+                                    json::array({11, 11, 1, 2}), json::array({3, 4, 2, 1}),
+                                    json::array({1, 2, 3, 12})});
+  json award = json::object();
+  award["grid"] = scatters;
+  award["freeGrids"] = json::array({json{{"grid", plain}},
+                                    json{{"grid", buffalo}, {"multiplierNumbers", {3}}},
+                                    json{{"grid", buffalo}, {"multiplierNumbers", {2}}}});
+  json body = json::object();
+  body["userId"] = user["id"];
+  body["spins"] = json::array({award, json{{"grid", plain}, {"winMultiple", 10.1}}});
+  sandbox::AdminResult queued = server.admin().Handle("script", body);
+  ASSERT_TRUE(queued.ok()) << queued.error;
+
+  Do(Plain("tap", {{"path", "//SpinIcon"}}));
+  WaitFor("//StopSpinIcon", "appears", 5);
+  WaitFor("//FreeGameBar", "appears", 60);
+  WaitForText("//FreeGameBar//TotalFreeGame", "3", 5);
+  WaitFor("//FreeGameTotalWin", "appears", 240);
+  ASSERT_FALSE(driverFailed);
+  json afterAward = OnlyUser();
+  const std::int64_t prize = afterAward["totalPrizeAmount"].get<std::int64_t>() - startPrizes;
+  EXPECT_EQ(afterAward["totalBetAmount"].get<std::int64_t>() - startBets, bet);
+  // The scatters pay twice the bet and the buffalo games more than that again.
+  EXPECT_GT(prize, 4 * bet);
+  WaitForText("//FreeGameTotalWin//FreeGameTotalWinText", std::to_string(prize), 10);
+  WaitFor("//StopSpinIcon", "disappears", 240);
+  ASSERT_FALSE(driverFailed);
+  json settled = OnlyUser();
+  // No spin request went out while the free games played.
+  EXPECT_EQ(settled["totalBetAmount"].get<std::int64_t>() - startBets, bet);
+  const std::int64_t booked = settled["amount"].get<std::int64_t>();
+  EXPECT_EQ(booked, startBalance - bet + prize);
+  EXPECT_EQ(Text("//topRemainingBalance"), std::to_string(booked));
+
+  const std::int64_t mega = std::llround(10.1 * static_cast<double>(bet));
+  Do(Plain("tap", {{"path", "//SpinIcon"}}));
+  WaitFor("//MegaWinPanel", "appears", 60);
+  WaitForText("//MegaWinPanel//MegaWinText", std::to_string(mega), 60);
+  WaitFor("//StopSpinIcon", "disappears", 240);
+  ASSERT_FALSE(driverFailed);
+  json after = OnlyUser();
+  EXPECT_EQ(after["totalBetAmount"].get<std::int64_t>() - startBets, 2 * bet);
+  EXPECT_EQ(after["totalPrizeAmount"].get<std::int64_t>() - startPrizes, prize + mega);
+  EXPECT_EQ(after["amount"].get<std::int64_t>(), booked - bet + mega);
+  EXPECT_EQ(Text("//topRemainingBalance"), std::to_string(after["amount"].get<std::int64_t>()));
+
+  json log = Do(Plain("log"));
+  EXPECT_EQ(log.value("levels", json::object()).value("error", -1), 0) << log.dump();
 }
 
 }  // namespace
