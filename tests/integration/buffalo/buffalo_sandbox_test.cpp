@@ -23,74 +23,16 @@
 #include "scenes/buffalo/buffalo_scene.h"
 #include "session/api_manager.h"
 #include "session/global_value_manager.h"
+#include "sandbox_game_fixture.h"
 
 namespace buffalo {
 namespace {
 
 using Json = nlohmann::json;
 
-class BuffaloSandboxTest : public ::testing::Test {
+class BuffaloSandboxTest : public testing::SandboxGameFixture {
  protected:
-  void SetUp() override {
-    sandbox::ServerOptions options;
-    options.databasePath = ":memory:";
-    options.seed = 20261223;
-    options.pbkdf2Iterations = 1000;
-    port = server.Start(options);
-    session::ServiceConfig config;
-    config.apiUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
-    config.WebsocketUrl = "ws://127.0.0.1:" + std::to_string(port);
-    config.agentcode = "SANDBOX";
-    session::GlobalValueManager::Configure(config);
-    http = platform::CreateHttpClient();
-  }
-  void TearDown() override {
-    session::APIManager::Token.clear();
-    server.Stop();
-  }
-
-  // Frames of no frame time while the network answers, so no time limit of the screen runs
-  // down waiting for the loopback peer.
-  bool PumpUntil(const std::function<bool()>& done, int maxMilliseconds = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMilliseconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      t.engine.Tick(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
-  // A guest account, the way the lobby makes one; its bearer token goes to APIManager.
-  void RegisterGuest() {
-    bool finished = false;
-    t.engine.StartRoutine([](platform::HttpClient& client, bool& done) -> engine::Routine {
-      platform::HttpRequest request;
-      request.method = platform::HttpMethod::Post;
-      request.url = session::GlobalValueManager::apiUrl + "api/v1/user/auth/register";
-      request.headers = {{"Content-Type", "application/json"}, {"agentCode", "SANDBOX"}};
-      request.SetBody(R"({"marketingAgentCode":"INVITE1"})");
-      platform::HttpResponse response = co_await client.Send(std::move(request));
-      if (response.ok()) session::APIManager::Token = Json::parse(response.Text())["data"]["token"];
-      done = true;
-    }(*http, finished));
-    ASSERT_TRUE(PumpUntil([&] { return finished; }));
-    ASSERT_FALSE(session::APIManager::Token.empty());
-  }
-
-  double SandboxBalance(const std::string& userId) {
-    const sandbox::AdminResult users = server.admin().ListUsers();
-    for (const auto& user : users.data)
-      if (user["id"] == userId) return user["amount"].get<double>();
-    ADD_FAILURE() << "user " << userId << " not in the sandbox";
-    return -1;
-  }
-
-  sandbox::Server server;
-  std::uint16_t port = 0;
-  platform::MemorySettingsStore settings;
-  engine::testing::TestEngine t;
-  std::unique_ptr<platform::HttpClient> http;
+  BuffaloSandboxTest() : SandboxGameFixture(20261223) {}
 };
 
 TEST_F(BuffaloSandboxTest, TwentySpinsShowTheSandboxBalance) {

@@ -24,58 +24,21 @@
 #include "scenes/buffalo/buffalo_scene.h"
 #include "session/api_manager.h"
 #include "session/global_value_manager.h"
+#include "sandbox_game_fixture.h"
 
 namespace buffalo {
 namespace {
 
 using Json = nlohmann::json;
 
-class FreeGamesSandboxTest : public ::testing::Test {
+class FreeGamesSandboxTest : public testing::SandboxGameFixture {
  protected:
-  void SetUp() override {
-    sandbox::ServerOptions options;
-    options.databasePath = ":memory:";
-    options.seed = 20261224;
-    options.pbkdf2Iterations = 1000;
-    port = server.Start(options);
-    session::ServiceConfig config;
-    config.apiUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
-    config.WebsocketUrl = "ws://127.0.0.1:" + std::to_string(port);
-    config.agentcode = "SANDBOX";
-    session::GlobalValueManager::Configure(config);
-    http = platform::CreateHttpClient();
-  }
-  void TearDown() override {
-    session::APIManager::Token.clear();
-    server.Stop();
-  }
-
-  // Frames of no frame time while the loopback peer answers, so no time limit runs down.
-  bool PumpUntil(const std::function<bool()>& done, int maxMilliseconds = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMilliseconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      t.engine.Tick(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
+  FreeGamesSandboxTest() : SandboxGameFixture(20261224) {}
 
   // A guest account, its credentials from the room's launch request, and the game screen
   // connected with them.
   void EnterGame() {
-    bool finished = false;
-    t.engine.StartRoutine([](platform::HttpClient& client, bool& done) -> engine::Routine {
-      platform::HttpRequest request;
-      request.method = platform::HttpMethod::Post;
-      request.url = session::GlobalValueManager::apiUrl + "api/v1/user/auth/register";
-      request.headers = {{"Content-Type", "application/json"}, {"agentCode", "SANDBOX"}};
-      request.SetBody(R"({"marketingAgentCode":"INVITE1"})");
-      platform::HttpResponse response = co_await client.Send(std::move(request));
-      if (response.ok()) session::APIManager::Token = Json::parse(response.Text())["data"]["token"];
-      done = true;
-    }(*http, finished));
-    ASSERT_TRUE(PumpUntil([&] { return finished; }));
+    RegisterGuest();
 
     BuffaloRoom* room = nullptr;
     t.LoadScene(
@@ -104,12 +67,7 @@ class FreeGamesSandboxTest : public ::testing::Test {
     ASSERT_TRUE(t.TickUntil([&] { return !game->loadingScreen->activeSelf(); }, 300));
   }
 
-  double SandboxBalance() {
-    for (const auto& user : server.admin().ListUsers().data)
-      if (user["id"] == userId) return user["amount"].get<double>();
-    ADD_FAILURE() << "user " << userId << " not in the sandbox";
-    return -1;
-  }
+  double SandboxBalance() { return SandboxGameFixture::SandboxBalance(userId); }
 
   int SentSpins() {
     int sent = 0;
@@ -118,11 +76,6 @@ class FreeGamesSandboxTest : public ::testing::Test {
     return sent;
   }
 
-  sandbox::Server server;
-  std::uint16_t port = 0;
-  platform::MemorySettingsStore settings;
-  engine::testing::TestEngine t;
-  std::unique_ptr<platform::HttpClient> http;
   std::string userId;
   BuffaloEverything* game = nullptr;
 };
