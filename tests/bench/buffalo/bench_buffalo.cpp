@@ -3,13 +3,11 @@
 // free games.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "allocation_counter.h"
 #include "buffalo/buffalo_everything.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -18,34 +16,6 @@
 #include "platform/websocket/fake_websocket.h"
 #include "scenes/buffalo/buffalo_scene.h"
 
-namespace {
-std::atomic<std::size_t> gAllocations{0};
-}
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -86,9 +56,9 @@ void BM_RollingFrame(benchmark::State& state) {
       game->RequestSpin();
       state.ResumeTiming();
     }
-    const std::size_t before = gAllocations.load(std::memory_order_relaxed);
+    const std::size_t before = bench::AllocationCount();
     screen.engine.Tick(kDt);
-    const std::size_t made = gAllocations.load(std::memory_order_relaxed) - before;
+    const std::size_t made = bench::AllocationCount() - before;
     ++frames;
     allAllocations += made;
     // The frame that ends a spin at its time limit writes labels and a log line; it is not a

@@ -2,64 +2,11 @@
 // allocations a steady-state frame makes (target: none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
+#include "allocation_counter.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
-namespace {
-std::atomic<std::size_t> gAllocations{0};
-}
-
-// These replace the global allocation functions, so malloc/free pair up by construction; GCC
-// cannot see that through the replacement and warns.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-  return operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -128,9 +75,9 @@ void BM_EngineFrame(benchmark::State& state) {
   const float dt = 1.0f / 60.0f;
   for (int i = 0; i < 120; ++i) e.Tick(dt);  // warm up: starts done, vectors at capacity
 
-  const std::size_t before = gAllocations.load();
+  const std::size_t before = bench::AllocationCount();
   for (auto _ : state) e.Tick(dt);
-  const std::size_t allocations = gAllocations.load() - before;
+  const std::size_t allocations = bench::AllocationCount() - before;
   std::size_t objects = 0;
   for (auto& root : engine::SceneManager::activeScene().roots()) objects += 1 + root->childCount();
   state.counters["objects"] = static_cast<double>(objects);
