@@ -9,6 +9,7 @@
 #include "buffalo/number_text.h"
 #include "buffalo/win_sequence_skipper.h"
 #include "engine/log.h"
+#include "widgets/popup_animation.h"
 
 namespace buffalo {
 namespace {
@@ -323,7 +324,7 @@ engine::Routine BuffaloEverything::AnimatePopUp(engine::GameObject* openobj,
   while (elapsed < animationDuration) {
     co_await engine::NextFrame();
     elapsed += engine::Time::deltaTime();
-    SetScale(target.get(), PopUpScale(elapsed, animationDuration));
+    SetScale(target.get(), widgets::PopUpScale(elapsed, animationDuration));
   }
   SetScale(target.get(), 1);
 }
@@ -336,7 +337,7 @@ engine::Routine BuffaloEverything::AnimateClose(engine::GameObject* closeobject,
   while (elapsed < animationDuration) {
     co_await engine::NextFrame();
     elapsed += engine::Time::deltaTime();
-    SetScale(target.get(), 1 - PopUpScale(elapsed, animationDuration));
+    SetScale(target.get(), 1 - widgets::PopUpScale(elapsed, animationDuration));
   }
   SetScale(target.get(), 0);
   SetActive(backdrop.get(), false);

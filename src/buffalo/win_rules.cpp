@@ -29,13 +29,6 @@ float CountDuration(WinTier tier) {
   return 0;
 }
 
-float PopUpScale(float elapsed, float duration) {
-  if (duration <= 0) return 1;
-  const float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
-  if (t >= 1) return 1;
-  return t * t * (3 - 2 * t);
-}
-
 std::string WinText(double win) {
   return FormatFloat(static_cast<float>(win));
 }

@@ -18,10 +18,6 @@ WinTier WinTierFor(double win, int32_t bet);
 // Seconds the tier's amount counts up: 4, 5, 6 (0 for no tier).
 float CountDuration(WinTier tier);
 
-// Scale of a pop-up `elapsed` seconds into an opening of `duration`: smoothstep 3t² − 2t³ of the
-// clamped time fraction, exactly 1 at the end.
-float PopUpScale(float elapsed, float duration);
-
 // A win as the server sent it, in single precision: 807.2 rather than 807.2000122070312.
 std::string WinText(double win);
 

@@ -5,6 +5,7 @@
 #include "buffalo/number_text.h"
 #include "buffalo/win_rules.h"
 #include "buffalo/win_sequence_skipper.h"
+#include "widgets/popup_animation.h"
 #include "win_helpers.h"
 
 namespace buffalo::testing {
@@ -27,6 +28,7 @@ TEST(WinRules, TierBoundaries) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(WinTierFor(c.win, c.bet), c.tier) << c.win << " on " << c.bet;
+  using widgets::PopUpScale;  // the tier panels open with the shared pop-up curve
   EXPECT_EQ(PopUpScale(0, 0.4f), 0);
   EXPECT_FLOAT_EQ(PopUpScale(0.2f, 0.4f), 0.5f);
   EXPECT_LT(PopUpScale(0.3f, 0.4f), 1);
