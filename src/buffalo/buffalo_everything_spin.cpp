@@ -55,6 +55,7 @@ engine::Routine BuffaloEverything::SpinFlow() {
   SetSpinUIState(true);
   HasSpinResult = false;
   SpinTimedOut = false;
+  spinRefused_ = false;
   ResetPreviousSpin();
   waitingToShowWinAmount = false;
   SetText(topTotalWinText, "0");
@@ -67,6 +68,16 @@ engine::Routine BuffaloEverything::SpinFlow() {
 
   float waited = 0;
   while (!HasSpinResult) {
+    if (spinRefused_) {
+      // The server said no: the label already shows its balance, and the connection is fine.
+      temporaryFastSpin = false;
+      ++rollGeneration_;  // every reel of this spin ends its motion at its next frame
+      for (ReelMotion& motion : reelMotions) motion.phase = ReelPhase::Done;
+      StopAllRollingImmediately();
+      isSpinInProgress = false;
+      SetSpinUIState(false);
+      co_return;
+    }
     if (waited < kSpinTimeoutSeconds) {
       waited += engine::Time::deltaTime();
       co_await engine::NextFrame();
