@@ -200,7 +200,8 @@ void BuffaloEverything::ApplyErrorNotice(const std::string& text) {
     SetText(topRemainingBalance, FormatNumber(LastPlayerBalance));
     // The server refused the spin, so no result will come: the waiting spin ends now instead
     // of running into the time limit and adding the bet back onto the confirmed balance.
-    if (isSpinInProgress && !HasSpinResult && !isFreeGameRunning) spinRefused_ = true;
+    if (isFreeGameRunning) return;
+    if (isSpinInProgress && !HasSpinResult) spinRefused_ = true;
     StopAutoSpin();
   }
 }
