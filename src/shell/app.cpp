@@ -11,6 +11,7 @@
 #include "engine/screen.h"
 #include "engine/time.h"
 #include "platform/image/image_codec.h"
+#include "session/global_value_manager.h"
 #include "shell/splash_scene.h"
 #include "shell/wiring.h"
 
@@ -131,7 +132,16 @@ bool App::Setup() {
     return false;
   }
 
-  wiring_ = std::make_shared<ClientWiring>([] { return BackKeyDown(); });
+  const bool onSandbox = !std::get<std::optional<session::ServiceConfig>>(resolved);
+  auto routeCheck = ResolveRouteCheck(options_, onSandbox ? session::GlobalValueManager::apiUrl : "");
+  if (auto* e = std::get_if<std::string>(&routeCheck)) {
+    engine::Log::Error("configuration: " + *e);
+    exitCode_ = 2;
+    return false;
+  }
+
+  wiring_ = std::make_shared<ClientWiring>([] { return BackKeyDown(); },
+                                           std::get<route_check::RouteCheckSettings>(routeCheck));
   std::string first = options_.scene;
   if (first.empty()) first = engine::SceneManager::IsRegistered("Login") ? "Login" : kSplashScene;
   if (!engine::SceneManager::IsRegistered(first)) {

@@ -150,6 +150,7 @@ class CurlHttpClient : public HttpClient, private engine::FramePoller {
     if (request.timeout) {
       curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout->count()));
     }
+    if (!request.proxy.empty()) curl_easy_setopt(e, CURLOPT_PROXY, request.proxy.c_str());
     if (!options_.extraCaFile.empty()) {
       curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);
       curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &options_.extraCaFile);

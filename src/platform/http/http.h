@@ -48,6 +48,8 @@ struct HttpRequest {
   std::vector<HttpFormPart> form;
   // Limit for the whole exchange; none = the library's default (no overall limit).
   std::optional<std::chrono::milliseconds> timeout;
+  // A proxy to send the request through ("socks5h://127.0.0.1:1080"); empty for a direct one.
+  std::string proxy;
 
   void SetBody(std::string_view text) { body.assign(text.begin(), text.end()); }
 };
