@@ -149,17 +149,11 @@ class CurlHttpClient : public HttpClient, private engine::FramePoller {
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-<<<<<<< HEAD
-    if (request.timeout) {
-      curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout->count()));
-    }
-    if (!request.proxy.empty()) curl_easy_setopt(e, CURLOPT_PROXY, request.proxy.c_str());
-=======
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(options_.connectTimeout.count()));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
                      static_cast<long>(request.timeout.value_or(options_.timeout).count()));
->>>>>>> mends-core
+    if (!request.proxy.empty()) curl_easy_setopt(e, CURLOPT_PROXY, request.proxy.c_str());
     if (!options_.extraCaFile.empty()) {
       curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);
       curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &options_.extraCaFile);

@@ -146,6 +146,7 @@ void ShadowsocksVpn::Connect(const std::string& text) {
   }
   child_ = pid;
   up_ = false;
+  starting_.emplace();
 }
 
 bool ShadowsocksVpn::IsConnected() {
@@ -155,11 +156,13 @@ bool ShadowsocksVpn::IsConnected() {
   if (done == child_) {
     child_ = -1;
     up_ = false;
+    starting_.reset();
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     throw VpnError("the tunnel client exited with status " + std::to_string(code));
   }
   if (!up_ && SocksGreets(port_)) {
     up_ = true;
+    starting_.reset();
     // It has read its configuration: the password need not stay on disk.
     std::error_code ec;
     std::filesystem::remove(folder_ / "ss-local.json", ec);
@@ -187,6 +190,7 @@ void ShadowsocksVpn::Stop() {
   }
   child_ = -1;
   up_ = false;
+  starting_.reset();
   if (!folder_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);

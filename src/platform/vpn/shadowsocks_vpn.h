@@ -6,8 +6,10 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "platform/activity/network_activity.h"
 #include "platform/vpn/vpn_plugin.h"
 
 namespace platform {
@@ -41,6 +43,9 @@ class ShadowsocksVpn : public VpnBackend {
   int port_ = 0;
   bool up_ = false;
   std::filesystem::path folder_;
+  // Held from the connect until the tunnel is up or gone: headless time must not count the
+  // child's start-up, which takes wall-clock time, against the caller's polls.
+  std::optional<NetworkWait> starting_;
 };
 
 }  // namespace platform
