@@ -1,10 +1,12 @@
 #include "shell/wiring.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "platform/http/http.h"
 #include "platform/secure/desktop_secure_store.h"
 #include "platform/settings/file_settings_store.h"
@@ -69,6 +71,12 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown) : impl_(std::make_
   scenes::RegisterLobbyScene({services});
   scenes::RegisterBuffaloRoomScene({impl_->settings.get(), impl_->http.get()});
   scenes::RegisterBuffaloScene({impl_->settings.get(), platform::DefaultWebSocketFactory(), ""});
+
+  std::vector<std::string> listed(std::begin(kSceneNames), std::end(kSceneNames));
+  std::sort(listed.begin(), listed.end());
+  if (listed != engine::SceneManager::RegisteredNames()) {
+    engine::Log::Error("the scene list of --help is out of date with the registered scenes");
+  }
 }
 
 ClientWiring::~ClientWiring() = default;

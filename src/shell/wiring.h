@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "session/service_config.h"
 #include "shell/config.h"
@@ -15,6 +16,11 @@ namespace shell {
 // when the sandbox cannot start.
 bool ConfigureOperator(const std::optional<session::ServiceConfig>& configured,
                        const Options& options, std::function<void()>* stop);
+
+// Every scene the program registers, for --help and the driver's users; the wiring checks
+// the list against what it registered.
+inline constexpr std::string_view kSceneNames[] = {"Splash", "Login", "MainMenu1", "BuffaloChooseRoom",
+                                                    "Buffalo"};
 
 // The process's platform services (settings store, secure store, HTTP client) and the scenes
 // registered over them. Needs the live engine; must go before it does.
