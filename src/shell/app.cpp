@@ -13,6 +13,7 @@
 #include "engine/screen.h"
 #include "engine/time.h"
 #include "platform/activity/network_activity.h"
+#include "platform/files/atomic_file.h"
 #include "platform/image/image_codec.h"
 #include "session/global_value_manager.h"
 #include "shell/splash_scene.h"
@@ -206,7 +207,18 @@ bool App::Setup() {
         exitCode_ = 2;
         return false;
       }
-      engine::Log::Info("driver listening on 127.0.0.1:" + std::to_string(listener->port()));
+      // The token goes where only this user can read it; a client shows it in its first request.
+      std::filesystem::path tokenFile =
+          std::filesystem::path(engine::Application::persistentDataPath()) / "driver-token";
+      std::error_code ec;
+      std::filesystem::create_directories(tokenFile.parent_path(), ec);
+      if (platform::FileWriteResult w = platform::WriteFileAtomically(tokenFile, listener->token() + "\n", 0600); !w) {
+        engine::Log::Error("cannot write the driver token " + tokenFile.string() + ": " + w.error);
+        exitCode_ = 2;
+        return false;
+      }
+      engine::Log::Info("driver listening on 127.0.0.1:" + std::to_string(listener->port()) +
+                        " (token in " + tokenFile.string() + ")");
       driver_->SetListener(std::move(listener));
     }
   }

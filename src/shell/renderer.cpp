@@ -20,6 +20,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "burmese/display.h"
 #include "shell/burmese_breaks.h"
 #include "shell/design_space.h"
 
@@ -145,6 +146,10 @@ struct Renderer::Impl {
   };
   std::unordered_map<const engine::Text*, Placed> placedTexts;
   std::unordered_set<const engine::GameObject*> viewports;
+  // Text elements that show an input field's value this frame. The value stays as typed
+  // (Unicode); Burmese in it is drawn through the display conversion in the Zawgyi face.
+  std::unordered_set<const engine::Text*> fieldTexts;
+  std::unordered_map<std::string, std::string> fieldShown;  // typed value -> its display form
   std::vector<SDL_Rect> clips;
 
   ~Impl() {
@@ -422,32 +427,11 @@ struct Renderer::Impl {
   // Burmese runs have no spaces for the font engine to wrap at; lines are broken at syllable
   // starts instead, greedily, wherever the run would pass the wrap width.
   static std::string BreakBurmese(TTF_Font* font, const std::string& text, int wrapWidth) {
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0 || w <= wrapWidth) return text;
-    std::vector<size_t> breaks = BurmeseBreakOffsets(text);
-    breaks.push_back(text.size());
-    std::string out;
-    size_t lineStart = 0, lastFit = 0;
-    for (size_t b : breaks) {
-      std::string candidate = text.substr(lineStart, b - lineStart);
-      // A newline already in the text starts a new measure.
-      if (size_t nl = candidate.rfind('\n'); nl != std::string::npos) {
-        out += text.substr(lineStart, nl + 1);
-        lineStart += nl + 1;
-        lastFit = 0;
-        candidate = text.substr(lineStart, b - lineStart);
-      }
-      TTF_SizeUTF8(font, candidate.c_str(), &w, &h);
-      if (w > wrapWidth && lastFit > lineStart) {
-        out += text.substr(lineStart, lastFit - lineStart);
-        out += '\n';
-        lineStart = lastFit;
-        while (lineStart < text.size() && text[lineStart] == ' ') ++lineStart;
-      }
-      lastFit = b;
-    }
-    out += text.substr(lineStart);
-    return out;
+    return WrapAtBreaks(text, [&](std::string_view line) {
+      int w = 0, h = 0;
+      std::string piece(line);
+      return TTF_SizeUTF8(font, piece.c_str(), &w, &h) == 0 && w <= wrapWidth;
+    });
   }
 
   const TextBlock* Layout(TTF_Font* font, const std::string& fontKey, int size, int wrapWidth,
@@ -571,7 +555,22 @@ struct Renderer::Impl {
     if (record) placedTexts[record] = {q, font};
   }
 
+  // What a field's typed value looks like on screen; the same text as typed unless it holds
+  // Burmese, which the interface font draws only in its display form.
+  const std::string& FieldShown(const std::string& typed) {
+    if (!burmese::ContainsMyanmar(typed)) return typed;
+    auto it = fieldShown.find(typed);
+    if (it != fieldShown.end()) return it->second;
+    if (fieldShown.size() > 256) fieldShown.clear();  // typing leaves one entry a keystroke
+    return fieldShown.emplace(typed, burmese::Display(typed)).first->second;
+  }
+
   void DrawText(const engine::Text& t, const engine::RectTransform& rt) {
+    if (!t.isBurmese && fieldTexts.count(&t) && burmese::ContainsMyanmar(t.text)) {
+      DrawTextIn(rt, rt.rect(), FieldShown(t.text), t.fontSize, t.fontStyle, t.alignment, t.wrap,
+                 true, t.fontName, t.color, &t);
+      return;
+    }
     DrawTextIn(rt, rt.rect(), t.text, t.fontSize, t.fontStyle, t.alignment, t.wrap, t.isBurmese,
                t.fontName, t.color, &t);
   }
@@ -667,7 +666,10 @@ struct Renderer::Impl {
     if (!field.isFocused() || std::fmod(time, 1.0) >= 0.5) return;
     const engine::Text* shown = field.textComponent.get();
     auto placed = shown ? placedTexts.find(shown) : placedTexts.end();
+    // The caret stands after the drawn form of what precedes it, so Burmese is measured in
+    // its display form, as it was drawn.
     std::string prefix = Utf8Prefix(field.displayText(), field.caretPosition());
+    if (burmese::ContainsMyanmar(prefix)) prefix = burmese::Display(prefix);
     Quad line;
     float x = 0;
     if (placed != placedTexts.end()) {
@@ -697,6 +699,9 @@ struct Renderer::Impl {
     engine::RectTransform* rt = g.rectTransform();
     bool clip = false;
     const engine::InputField* field = nullptr;
+    if (auto* in = g.GetComponent<engine::InputField>(); in && in->textComponent) {
+      fieldTexts.insert(in->textComponent.get());
+    }
     if (rt) {
       const engine::Selectable* control = g.GetComponent<engine::Selectable>();
       const engine::Mask* mask = g.GetComponent<engine::Mask>();
@@ -727,8 +732,10 @@ struct Renderer::Impl {
             Rect local = rt->rect();
             local.x += 10;
             local.width -= 20;
-            DrawTextIn(*rt, local, input->displayText(), 28, engine::FontStyle::Normal,
-                       engine::TextAnchor::MiddleLeft, false, false, "", Color::Black(), nullptr);
+            const std::string typed = input->displayText();
+            DrawTextIn(*rt, local, FieldShown(typed), 28, engine::FontStyle::Normal,
+                       engine::TextAnchor::MiddleLeft, false, burmese::ContainsMyanmar(typed), "",
+                       Color::Black(), nullptr);
           }
         } else if (auto* scroll = dynamic_cast<engine::ScrollRect*>(c)) {
           if (!scroll->enabled()) continue;
@@ -777,6 +784,7 @@ void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
   ++m.frame;
   m.placedTexts.clear();
   m.viewports.clear();
+  m.fieldTexts.clear();
   m.clips.clear();
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);

@@ -1,10 +1,12 @@
 #include "shell/wiring.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "platform/http/http.h"
 #include "platform/secure/desktop_secure_store.h"
 #include "platform/settings/file_settings_store.h"
@@ -78,6 +80,11 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown, route_check::Route
   platform::VpnPlugin::Install(std::make_shared<platform::ShadowsocksVpn>(
       platform::ShadowsocksVpnOptions{"ss-local", engine::Application::temporaryCachePath()}));
   scenes::RegisterRouteCheckScene({impl_->http.get(), std::move(routeCheck)});
+  std::vector<std::string> listed(std::begin(kSceneNames), std::end(kSceneNames));
+  std::sort(listed.begin(), listed.end());
+  if (listed != engine::SceneManager::RegisteredNames()) {
+    engine::Log::Error("the scene list of --help is out of date with the registered scenes");
+  }
 }
 
 ClientWiring::~ClientWiring() { platform::VpnPlugin::Install(nullptr); }

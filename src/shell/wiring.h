@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "route_check/route_check_settings.h"
 #include "session/service_config.h"
@@ -16,6 +17,11 @@ namespace shell {
 // when the sandbox cannot start.
 bool ConfigureOperator(const std::optional<session::ServiceConfig>& configured,
                        const Options& options, std::function<void()>* stop);
+
+// Every scene the program registers, for --help and the driver's users; the wiring checks
+// the list against what it registered.
+inline constexpr std::string_view kSceneNames[] = {
+    "Splash", "Login", "MainMenu1", "MainMenu", "BuffaloChooseRoom", "Buffalo", "RouteCheck"};
 
 // The process's platform services (settings store, secure store, HTTP client, the VPN
 // plug-in) and the scenes registered over them. Needs the live engine; must go before it does.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "art/library.h"
+#include "burmese/display.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
 #include "render_fixture.h"
@@ -132,6 +134,44 @@ TEST_F(RendererTest, SignsMissingFromTheLatinFaceAreDrawnFromTheSymbolsFace) {
   EXPECT_NE(check, box);
   EXPECT_NE(cross, box);
   EXPECT_NE(check, cross);
+}
+
+// A field keeps the Burmese it was typed as, and draws it as a label of its display form
+// would: the same ink, pixel for pixel, not the Latin face's empty boxes.
+TEST_F(RendererTest, BurmeseTypedIntoAFieldIsDrawnInItsDisplayForm) {
+  const std::string typed = "\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B";
+  auto build = [&](bool asField) {
+    engine.LoadScene([&, asField](engine::Scene&) {
+      GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0, 1});
+      GameObject* box = GameObject::CreateUI("Box", canvas);
+      box->rectTransform()->sizeDelta = {800, 120};  // frame 560..1360, 480..600
+      GameObject* shown = GameObject::CreateUI("Text", box);
+      shown->rectTransform()->sizeDelta = {800, 120};
+      auto* text = shown->AddComponent<engine::Text>();
+      text->fontSize = 48;
+      text->color = engine::Color::White();
+      text->alignment = engine::TextAnchor::MiddleLeft;
+      if (asField) {
+        auto* field = box->AddComponent<engine::InputField>();
+        field->textComponent = text;
+        field->SetTextWithoutNotify(typed);
+      } else {
+        text->text = burmese::Display(typed);
+        text->isBurmese = true;
+      }
+    });
+  };
+  build(false);
+  Draw();
+  platform::Image label = frame;
+  build(true);
+  Draw();
+  ASSERT_EQ(engine::SceneManager::activeScene().roots().size(), 1u);
+  int ink = Differing(560, 480, 1360, 600, {0, 0, 0});
+  EXPECT_GT(ink, 300);
+  int mismatched = 0;
+  for (size_t i = 0; i < frame.rgba.size(); ++i) mismatched += frame.rgba[i] != label.rgba[i];
+  EXPECT_EQ(mismatched, 0) << "the field's Burmese is not drawn as its display form";
 }
 
 TEST_F(RendererTest, SteadyFramesRasteriseNothingAgain) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <limits>
 
+#include <openssl/crypto.h>
+
 #include "engine/game_object.h"
 #include "engine/pointer_input.h"
 #include "engine/scene.h"
@@ -186,6 +188,22 @@ void Driver::Step() {
 }
 
 void Driver::Start(Channel& channel, const Request& request) {
+  if (!channel.admitted()) {
+    // Anyone on this machine can reach the port; only whoever can read the token file may act.
+    const json& given = request.args.contains("token") ? request.args["token"] : json();
+    const std::string& token = channel.token();
+    bool ok = given.is_string() && !token.empty() && given.get<std::string>().size() == token.size() &&
+              CRYPTO_memcmp(given.get<std::string>().data(), token.data(), token.size()) == 0;
+    if (!ok) {
+      engine::Log::Warning("driver: refused " + channel.where() + " without the driver token");
+      Finish(channel, request,
+             ErrorReply(request.id, kUnauthorized,
+                        "the first request must carry the driver's token (\"token\", or hello TOKEN)"));
+      channel.Close();
+      return;
+    }
+    channel.Admit();
+  }
   std::optional<Reply> reply;
   try {
     reply = Execute(channel, request);
@@ -256,6 +274,7 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     return std::nullopt;
   };
 
+  if (cmd == "hello") return ok();  // the token was checked on the way in
   if (cmd == "scene") {
     Reply r = ok();
     r["scene"] = engine::SceneManager::activeSceneName();
@@ -264,7 +283,11 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
   if (cmd == "load") {
     if (!a.contains("scene") || !a["scene"].is_string()) return fail(kBadRequest, "load needs a \"scene\"");
     std::string name = a["scene"].get<std::string>();
-    if (!engine::SceneManager::IsRegistered(name)) return fail(kNotFound, "no scene named \"" + name + "\"");
+    if (!engine::SceneManager::IsRegistered(name)) {
+      std::string names;
+      for (const std::string& n : engine::SceneManager::RegisteredNames()) names += (names.empty() ? "" : ", ") + n;
+      return fail(kNotFound, "no scene named \"" + name + "\"; the scenes are " + names);
+    }
     engine::SceneManager::LoadScene(name);
     std::int64_t asked = engine::Time::frameCount();
     return pend([request, asked]() -> std::optional<Reply> {
@@ -302,13 +325,18 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
   }
   if (cmd == "dump") {
     PathWorld world = CurrentWorld(a.value("inactive", false));
+    auto depth = NumberArg(a, "depth");
+    if (depth && *depth < 0) return fail(kBadRequest, "dump \"depth\" is ≥ 0");
+    int levels = depth ? static_cast<int>(std::min(*depth, 1e6)) : -1;
     json tree = json::array();
     if (a.contains("path")) {
       auto one = One(a);
       if (auto* f = std::get_if<Failure>(&one)) return failWith(*f);
-      tree = Dump(*std::get<engine::GameObject*>(one), world, fw, fh);
+      tree = Dump(*std::get<engine::GameObject*>(one), world, fw, fh, levels);
     } else {
-      for (engine::GameObject* root : world.roots) tree.push_back(Dump(*root, world, fw, fh));
+      for (engine::GameObject* root : world.roots) {
+        if (world.includeInactive || root->activeSelf()) tree.push_back(Dump(*root, world, fw, fh, levels));
+      }
     }
     Reply r = ok();
     r["scene"] = engine::SceneManager::activeSceneName();
@@ -318,20 +346,27 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
   if (cmd == "text") {
     auto one = One(a);
     if (auto* f = std::get_if<Failure>(&one)) return failWith(*f);
-    auto text = VisibleText(*std::get<engine::GameObject*>(one));
+    auto text = VisibleShownText(*std::get<engine::GameObject*>(one));
     if (!text) return fail(kBadRequest, a["path"].get<std::string>() + " shows no text");
     Reply r = ok();
-    r["text"] = *text;
+    PutShownText(r, "text", *text);
     return r;
   }
   if (cmd == "get") {
     auto one = One(a);
     if (auto* f = std::get_if<Failure>(&one)) return failWith(*f);
     if (!a.contains("property") || !a["property"].is_string()) return fail(kBadRequest, "get needs a \"property\"");
-    auto v = GetProperty(*std::get<engine::GameObject*>(one), a["property"].get<std::string>(), fw, fh);
+    engine::GameObject* g = std::get<engine::GameObject*>(one);
+    const std::string property = a["property"].get<std::string>();
+    auto v = GetProperty(*g, property, fw, fh);
     if (auto* e = std::get_if<std::string>(&v)) return fail(kBadRequest, *e);
     Reply r = ok();
     r["value"] = std::get<json>(v);
+    if (r["value"].is_string() && (property == "text" || property.ends_with(".text"))) {
+      if (auto shown = VisibleShownText(*g); shown && shown->unicode && shown->text == r["value"]) {
+        r["unicode"] = *shown->unicode;
+      }
+    }
     return r;
   }
   if (cmd == "tap") {
@@ -339,8 +374,13 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
       auto x = NumberArg(a, "x"), y = NumberArg(a, "y");
       if (!x || !y) return fail(kBadRequest, "tap needs a \"path\", or \"x\" and \"y\"");
       engine::GameObject* hit = tapAt({float(*x), float(*y)});
+      if (!hit) {
+        char where[64];
+        std::snprintf(where, sizeof where, "(%g, %g)", *x, *y);
+        return fail(kNotFound, std::string("nothing takes taps at ") + where);
+      }
       Reply r = ok();
-      r["hit"] = hit ? json(PathOf(*hit, CurrentWorld(false))) : json(nullptr);
+      r["hit"] = PathOf(*hit, CurrentWorld(false));
       return r;
     }
     auto one = One(a);
@@ -397,7 +437,8 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     }
     host_.Inject(TextEvent(a["text"].get<std::string>()));
     Reply r = ok();
-    r["text"] = field->displayText();  // a password answers with its mask
+    // As the field shows it: a password answers with its mask.
+    if (auto shown = OwnShownText(*field->gameObject())) PutShownText(r, "text", *shown);
     return r;
   }
   if (cmd == "key") {
@@ -550,6 +591,15 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     if (a.contains("file") && a["file"].is_string()) {
       file = a["file"].get<std::string>();
       if (!file.ends_with(".png")) return fail(kBadRequest, "screenshots are PNG files: name one *.png");
+      // A port client may be another local user: it writes only inside the shot folder.
+      if (!channel.trusted()) {
+        std::filesystem::path named(file);
+        bool climbs = false;
+        for (const auto& part : named) climbs = climbs || part == "..";
+        if (named.is_absolute() || climbs) {
+          return fail(kBadRequest, "a port client names a screenshot inside the shot folder (no absolute path, no \"..\")");
+        }
+      }
       // A bare name belongs with the run's other screenshots, not wherever the shell was started.
       if (std::filesystem::path(file).is_relative()) file = (std::filesystem::path(shotFolder_) / file).string();
     } else {
@@ -586,7 +636,7 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     host_.Quit(*code);
     return ok();
   }
-  return fail(kBadRequest, "unknown command \"" + cmd + "\"");
+  return fail(kBadRequest, "unknown command \"" + cmd + "\"; the commands are " + CommandList());
 }
 
 }  // namespace shell::driver

@@ -10,6 +10,10 @@ namespace {
 
 using nlohmann::json;
 
+constexpr std::string_view kCommands[] = {
+    "hello", "scene", "load", "find", "find_all", "dump", "text", "get", "tap", "drag", "type",
+    "key", "slide", "toggle", "select", "wait", "frames", "wait_for", "screenshot", "log", "quit"};
+
 struct Token {
   std::string text;
   bool quoted = false;
@@ -34,8 +38,24 @@ std::variant<std::vector<Token>, std::string> Tokenize(std::string_view line) {
       tokens.push_back({decoded.get<std::string>(), true});
       i = j + 1;
     } else {
+      // A path's predicates may hold quoted values with spaces: "//Button[@text='Log out']".
       size_t j = i;
-      while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+      int depth = 0;
+      char quote = 0;
+      for (; j < line.size(); ++j) {
+        char c = line[j];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (depth > 0 && (c == '\'' || c == '"')) {
+          quote = c;
+        } else if (c == '[') {
+          ++depth;
+        } else if (c == ']' && depth > 0) {
+          --depth;
+        } else if (depth == 0 && (c == ' ' || c == '\t')) {
+          break;
+        }
+      }
       tokens.push_back({std::string(line.substr(i, j - i)), false});
       i = j;
     }
@@ -104,9 +124,21 @@ std::optional<std::string> MapPlain(const std::string& cmd, const std::vector<To
     out["path"] = a[0].text;
     return std::nullopt;
   }
+  if (cmd == "hello") {
+    if (n != 1) return usage("the driver token");
+    out["token"] = a[0].text;
+    return std::nullopt;
+  }
   if (cmd == "dump") {
-    if (n > 1) return usage("an optional path");
-    if (n == 1) out["path"] = a[0].text;
+    // dump [PATH] [DEPTH]
+    if (n > 2) return usage("an optional path and an optional depth");
+    size_t next = 0;
+    if (n > next && !Number(a[next])) out["path"] = a[next++].text;
+    if (n > next) {
+      if (!needNumber(next, "depth")) return usage("an optional path and an optional depth");
+      ++next;
+    }
+    if (next != n) return usage("an optional path and an optional depth");
     return std::nullopt;
   }
   if (cmd == "get") {
@@ -209,10 +241,16 @@ std::optional<std::string> MapPlain(const std::string& cmd, const std::vector<To
     if (n == 1) out["filter"] = a[0].text;
     return std::nullopt;
   }
-  return "unknown command \"" + cmd + "\"";
+  return "unknown command \"" + cmd + "\"; the commands are " + CommandList();
 }
 
 }  // namespace
+
+std::string CommandList() {
+  std::string list;
+  for (std::string_view c : kCommands) list += (list.empty() ? "" : ", ") + std::string(c);
+  return list;
+}
 
 std::optional<std::variant<Request, RequestError>> ParseRequestLine(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) {
