@@ -363,12 +363,17 @@ std::optional<HttpResponse> HandleWalletRest(Context& context, const HttpRequest
 std::optional<AdminResult> HandleWalletAdmin(Context& context, std::string_view action,
                                              std::int64_t userId, const nlohmann::json& body) {
   if (action == "wallet-requests") {
-    if (!context.store->GetUser(userId)) return AdminFailure(404, "unknown user");
+    auto user = context.store->GetUser(userId);
+    if (!user) return AdminFailure(404, "unknown user");
+    std::optional<RequestKind> kind;
+    const std::string type = requests::StringMember(body, "transactionType").value_or("");
+    if (type == "DEPOSIT") kind = RequestKind::Deposit;
+    else if (type == "WITHDRAW") kind = RequestKind::Withdraw;
+    else if (!type.empty()) return AdminFailure(400, "transactionType must be DEPOSIT or WITHDRAW");
     WalletStore wallet(*context.store);
     records::Json out = records::Json::array();
-    auto user = context.store->GetUser(userId);
-    for (const WalletRequest& r : wallet.Requests(userId, std::nullopt))
-      out.push_back(RequestJson(r, user ? &*user : nullptr));
+    for (const WalletRequest& r : wallet.Requests(userId, kind))
+      out.push_back(RequestJson(r, &*user));
     return AdminResult{200, {}, std::move(out)};
   }
   struct Decision {

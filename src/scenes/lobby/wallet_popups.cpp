@@ -139,8 +139,9 @@ void BuildDeposit(lobby::Login& login, lobby::UserMenu& menu, const session::Ser
                              Bound(depo, [](wallet::DepoPanel& d) { d.CopyNumber(); }));
   labels->Copy2 = Label("Copy2", copy2, {0, 0}, {130, 56}, 24, Color::White());
   labels->DepoBalance = Caption("DepoBalance", window, {170, 15});
+  // A plain field: a pasted "2,000" reaches the amount rule, which refuses it.
   depo->DepositAmountInput = Input("DepositAmountInput", window, {200, -35}, {500, 60},
-                                   engine::ContentType::IntegerNumber, "2000+");
+                                   engine::ContentType::Standard, "2000+");
   const int presets[] = {5000, 10000, 50000};
   for (int i = 0; i < 3; ++i) {
     const int amount = presets[i];
