@@ -20,6 +20,16 @@ using lobby::GeneralNumberText;
 
 namespace {
 
+// The field shows the amount the panel took from it, with the caret after it so that typing
+// goes on at the end (an emptied field shows "0" and the next digit follows it).
+void ShowAmount(const engine::Weak<engine::InputField>& field, std::int32_t amount) {
+  if (auto* f = field.get()) {
+    const std::string text = std::to_string(amount);
+    f->SetTextWithoutNotify(text);
+    f->SetCaretPosition(static_cast<int>(text.size()));
+  }
+}
+
 void ClearListeners(const engine::Weak<engine::Slider>& slider) {
   if (auto* s = slider.get()) s->onValueChanged.RemoveAllListeners();
 }
@@ -113,14 +123,13 @@ void BankPanelController::ShowPreview(bool money, std::int32_t amount) {
 
 void BankPanelController::OnMoneySliderChanged(float value) {
   pendingMoneyTransfer = RoundHalfToEven(value);
-  if (auto* field = moneyInput.get())
-    field->SetTextWithoutNotify(std::to_string(pendingMoneyTransfer));
+  ShowAmount(moneyInput, pendingMoneyTransfer);
   ShowPreview(true, pendingMoneyTransfer);
 }
 
 void BankPanelController::OnGoldSliderChanged(float value) {
   pendingGoldTransfer = RoundHalfToEven(value);
-  if (auto* field = goldInput.get()) field->SetTextWithoutNotify(std::to_string(pendingGoldTransfer));
+  ShowAmount(goldInput, pendingGoldTransfer);
   ShowPreview(false, pendingGoldTransfer);
 }
 

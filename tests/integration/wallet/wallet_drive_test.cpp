@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +42,11 @@ class WalletDriveTest : public ::testing::Test {
   }
   void TearDown() override {
     client.reset();
+    if (HasFailure()) {
+      // The client's log says what the player saw; keep it in the test's output.
+      std::ifstream log(folder / "client.log");
+      std::cerr << "---- client log ----\n" << log.rdbuf() << "\n";
+    }
     server.Stop();
     sandbox::SetLogLevel(sandbox::LogLevel::Info);
     std::error_code ec;
@@ -88,8 +95,7 @@ class WalletDriveTest : public ::testing::Test {
   }
   void Transfer(const std::string& direction, int amount) {
     Do("tap //" + direction);
-    Do("tap //Money/moneyInput");
-    Do("key backspace");
+    // The field shows "0"; typing goes on after it.
     Do("type //Money/moneyInput " + std::to_string(amount));
     Do("tap //ConfirmChanges");
     Do("wait_for //ImmediatePanel appears 30");
