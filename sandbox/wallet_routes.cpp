@@ -246,8 +246,8 @@ HttpResponse TransferAnswer(Context& context, const HttpRequest& req, std::int64
 
 // ---- pictures ----
 
-// A logo card for each method: a coloured ground with a white ring and a bar, drawn here so the
-// sandbox needs no files.
+// A logo card for each method: a coloured ground with a white coin and a coloured heart, drawn
+// here so the sandbox needs no files.
 std::vector<std::uint8_t> Picture(std::uint32_t rgb) {
   constexpr int kSize = 160;
   std::vector<std::uint8_t> pixels(kSize * kSize * 4);
@@ -255,17 +255,13 @@ std::vector<std::uint8_t> Picture(std::uint32_t rgb) {
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
       const float dx = x - kSize / 2.0f + 0.5f, dy = y - kSize / 2.0f + 0.5f;
-      const float d2 = dx * dx + dy * dy;
-      const bool ring = d2 > 44 * 44 && d2 < 56 * 56;
-      const bool bar = y > 74 && y < 86 && x > 52 && x < 108;
+      const bool coin = dx * dx + dy * dy < 58 * 58;
+      const bool heart = dx * dx + dy * dy < 30 * 30 && (dx > -8 || dy > 8) && (dx < 8 || dy < -8);
       std::uint8_t* p = &pixels[static_cast<std::size_t>(y * kSize + x) * 4];
-      if (ring || bar) {
-        p[0] = p[1] = p[2] = 255;
-      } else {
-        p[0] = r;
-        p[1] = g;
-        p[2] = b;
-      }
+      const bool white = coin && !heart;
+      p[0] = white ? 255 : r;
+      p[1] = white ? 255 : g;
+      p[2] = white ? 255 : b;
       p[3] = 255;
     }
   }

@@ -154,12 +154,12 @@ void BuildDeposit(lobby::Login& login, lobby::UserMenu& menu, const session::Ser
          Bound(depo, [](wallet::DepoPanel& d) { d.ConfirmNext(); }), "Next");
 
   // Second step: the confirmed amount, the payer's name and the receipt digits.
-  Caption("DepositAmountCaption", second, {-420, 200}, {300, 44})->text = "Amount";
+  Caption("DepositAmountCaption", second, {-300, 200}, {260, 44})->text = "Amount";
   depo->DepositAmount = Value("DepositAmount", second, {100, 200}, {500, 56}, "0");
-  labels->UserName = Caption("UserName", second, {-420, 120}, {860, 44});
+  labels->UserName = Caption("UserName", second, {0, 120}, {860, 44});
   depo->DepositerName =
       Input("DepositerName", second, {0, 65}, {860, 60}, engine::ContentType::Standard);
-  labels->SixDigits = Caption("SixDigits", second, {-420, 0}, {860, 44});
+  labels->SixDigits = Caption("SixDigits", second, {0, 0}, {860, 44});
   depo->LastDigits =
       Input("LastDigits", second, {0, -55}, {860, 60}, engine::ContentType::IntegerNumber);
   labels->LongText = Label("LongText", second, {0, -165}, {960, 130}, 20, kLight);
