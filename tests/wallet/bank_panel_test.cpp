@@ -8,7 +8,10 @@
 #include "session/rest_call.h"
 #include "session/settings_keys.h"
 #include "tests/wallet/wallet_fixture.h"
+#include "burmese/label_sets.h"
+#include "wallet/bank_card_panel.h"
 #include "wallet/bank_panel_controller.h"
+#include "wallet/wallet_label_sets.h"
 #include "wallet/wallet_texts.h"
 
 namespace wallet::testing {
@@ -55,6 +58,33 @@ TEST_F(BankPanelTest, ShowingReadsTheStoredBalancesAndOpensMoneyToBank) {
   EXPECT_EQ(Text(b.bankBalance), "250.5");
   EXPECT_EQ(Text(b.goldBankBalance), "0");
   EXPECT_EQ(b.moneySlider->maxValue(), 5000.0f);
+}
+
+TEST_F(BankPanelTest, TheFixedLabelsAreWrittenWhenTheBoxIsCreated) {
+  OpenBank("0", "0");
+  auto* labels = menu().BankBoxObject->GetComponent<BankPanelToBurmese>();
+  ASSERT_NE(labels, nullptr);
+  const engine::Weak<engine::Text>* fields[] = {
+      &labels->CurrehtBalanceText, &labels->BankBalanceText, &labels->GoldCurrentBalanceText,
+      &labels->GoldBankBalanceText, &labels->AmountText};
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    SCOPED_TRACE(burmese::labels::kBankPanel[i].element);
+    ASSERT_TRUE(*fields[i]);
+    EXPECT_EQ((*fields[i])->text, burmese::Display(burmese::labels::kBankPanel[i].burmese));
+  }
+}
+
+TEST_F(BankPanelTest, SelectingABankIconDarkensItAndLightensTheOthers) {
+  Menu("WithdrawlSettinngShowPopup2");
+  ASSERT_EQ(BankIcons::Bankicons.size(), 4u);
+  BankIcons* first = BankIcons::Bankicons[0];
+  BankIcons* third = BankIcons::Bankicons[2];
+  EXPECT_EQ(first->image->sprite, first->blackSprite);  // selected at start
+  EXPECT_EQ(third->image->sprite, third->whiteSprite);
+  engine::PointerEvent tap;
+  third->OnPointerClick(tap);
+  EXPECT_EQ(first->image->sprite, first->whiteSprite);
+  EXPECT_EQ(third->image->sprite, third->blackSprite);
 }
 
 TEST_F(BankPanelTest, SliderTiesGoToEvenAndThePreviewFollows) {

@@ -7,7 +7,9 @@
 #include "platform/json/json_record.h"
 #include "session/global_value_manager.h"
 #include "tests/wallet/wallet_fixture.h"
+#include "burmese/label_sets.h"
 #include "wallet/depo_panel.h"
+#include "wallet/wallet_label_sets.h"
 #include "wallet/wallet_texts.h"
 
 namespace wallet::testing {
@@ -65,6 +67,25 @@ TEST_F(DepositTest, TheMethodWhosePictureArrivesFirstIsPreselectedAndATapSelects
   d.CopyNumber();
   EXPECT_EQ(engine::Application::clipboard(), "0911");
   EXPECT_EQ(PromptText(), burmese::Display(texts::kNumberCopied));
+}
+
+TEST_F(DepositTest, TheFixedLabelsAreWrittenWhenTheScreenIsCreated) {
+  Script(kMethods, 200, Methods());
+  OpenLobby();
+  OpenDeposit();
+  auto* labels = menu().DepositSettingObject1->GetComponent<DepoDrawTextToBurmese>();
+  ASSERT_NE(labels, nullptr);
+  const engine::Weak<engine::Text>* fields[] = {&labels->Copy1,     &labels->Copy2,
+                                                &labels->BankAcc,   &labels->BankPhone,
+                                                &labels->SixDigits, &labels->UserName,
+                                                &labels->DepoBalance, &labels->LongText};
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    SCOPED_TRACE(burmese::labels::kDepositPanel[i].element);
+    ASSERT_TRUE(*fields[i]);
+    EXPECT_EQ((*fields[i])->text, burmese::Display(burmese::labels::kDepositPanel[i].burmese));
+    EXPECT_TRUE((*fields[i])->isBurmese);
+  }
+  EXPECT_FALSE(t.log.Contains("No element for the label"));
 }
 
 TEST_F(DepositTest, OpeningTwiceListsEachMethodOnce) {
