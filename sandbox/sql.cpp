@@ -60,9 +60,13 @@ bool Statement::Step() {
   throw std::runtime_error(std::string("SQL step failed: ") + sqlite3_errmsg(db_));
 }
 
-std::int64_t Statement::Int(int column) { return sqlite3_column_int64(stmt_, column); }
+std::int64_t Statement::Int(int column) {
+  return sqlite3_column_int64(stmt_, column);
+}
 
-double Statement::Real(int column) { return sqlite3_column_double(stmt_, column); }
+double Statement::Real(int column) {
+  return sqlite3_column_double(stmt_, column);
+}
 
 std::string Statement::Text(int column) {
   const unsigned char* text = sqlite3_column_text(stmt_, column);
@@ -93,8 +97,12 @@ void Transaction::Commit() {
   done_ = true;
 }
 
-int Changes(sqlite3* db) { return sqlite3_changes(db); }
+int Changes(sqlite3* db) {
+  return sqlite3_changes(db);
+}
 
-std::int64_t LastInsertId(sqlite3* db) { return sqlite3_last_insert_rowid(db); }
+std::int64_t LastInsertId(sqlite3* db) {
+  return sqlite3_last_insert_rowid(db);
+}
 
 }  // namespace sandbox::sql

@@ -1,7 +1,7 @@
 #include "sandbox/wallet_routes.h"
 
-#include <boost/beast/http/field.hpp>
 #include <stb/stb_image_write.h>
+#include <boost/beast/http/field.hpp>
 
 #include <array>
 #include <cstdint>
@@ -39,10 +39,12 @@ constexpr TransferRoute kTransfers[] = {
 // The player sees these for each state of a request.
 std::string StatusMessage(RequestStatus status, RequestKind kind) {
   switch (status) {
-    case RequestStatus::Pending: return "စောင့်ဆိုင်းဆဲ";
+    case RequestStatus::Pending:
+      return "စောင့်ဆိုင်းဆဲ";
     case RequestStatus::Approved:
       return kind == RequestKind::Withdraw ? "ငွေထုတ်ပြီးပါပြီ" : "ငွေသွင်းပြီးပါပြီ";
-    case RequestStatus::Rejected: return "ပယ်ချလိုက်ပါသည်";
+    case RequestStatus::Rejected:
+      return "ပယ်ချလိုက်ပါသည်";
   }
   return {};
 }
@@ -187,7 +189,8 @@ HttpResponse Withdraw(Context& context, const HttpRequest& req, std::int64_t use
           std::to_string(*amount) + " taken from user " + std::to_string(userId));
   context.PushBalance(userId, added.balances);
   auto user = context.store->GetUser(userId);
-  return Ok(req, RequestJson(*added.request, user ? &*user : nullptr), "Withdrawal request received");
+  return Ok(req, RequestJson(*added.request, user ? &*user : nullptr),
+            "Withdrawal request received");
 }
 
 HttpResponse History(Context& context, const HttpRequest& req, std::int64_t userId) {
@@ -231,7 +234,8 @@ HttpResponse TransferAnswer(Context& context, const HttpRequest& req, std::int64
   if (amount <= 0) return Bad(req, "BAD_AMOUNT", "amount must be a positive whole number");
   WalletStore wallet(*context.store);
   WalletOutcome outcome = wallet.Transfer(userId, route.asset, route.direction, amount);
-  if (outcome == WalletOutcome::Short) return Bad(req, "INSUFFICIENT_BALANCE", "Insufficient balance");
+  if (outcome == WalletOutcome::Short)
+    return Bad(req, "INSUFFICIENT_BALANCE", "Insufficient balance");
   auto user = context.store->GetUser(userId);
   if (outcome != WalletOutcome::Done || !user) {
     return ErrorResponse(req.version(), http::status::unauthorized, "UNAUTHORIZED", "Unknown user");
@@ -313,7 +317,8 @@ AdminResult AdminFailure(int status, std::string error) {
 
 std::optional<HttpResponse> HandleWalletRest(Context& context, const HttpRequest& req,
                                              std::string_view route) {
-  if (route.starts_with(kWalletPictures)) return PictureAnswer(req, route.substr(kWalletPictures.size()));
+  if (route.starts_with(kWalletPictures))
+    return PictureAnswer(req, route.substr(kWalletPictures.size()));
   if (!IsWalletRoute(route)) return std::nullopt;
   auto agent = req.find("agentCode");
   if (agent == req.end() || agent->value().size() > 64) {
@@ -335,7 +340,8 @@ std::optional<HttpResponse> HandleWalletRest(Context& context, const HttpRequest
                          "Method not allowed");
   };
   const std::string base = BaseOf(req);
-  if (route == kTransactions) return expect(http::verb::get) ? History(context, req, *userId) : wrong();
+  if (route == kTransactions)
+    return expect(http::verb::get) ? History(context, req, *userId) : wrong();
   const std::string_view sub = route.substr(std::min(route.size(), kTransactions.size() + 1));
   if (route.starts_with(kTransactions)) {
     if (sub == "payment-method-details" || sub == "payment-methods") {
@@ -346,12 +352,15 @@ std::optional<HttpResponse> HandleWalletRest(Context& context, const HttpRequest
         data.push_back(MethodJson(m, base, detail));
       return Ok(req, std::move(data));
     }
-    if (sub == "deposit") return expect(http::verb::post) ? Deposit(context, req, *userId) : wrong();
-    if (sub == "withdraw") return expect(http::verb::post) ? Withdraw(context, req, *userId) : wrong();
+    if (sub == "deposit")
+      return expect(http::verb::post) ? Deposit(context, req, *userId) : wrong();
+    if (sub == "withdraw")
+      return expect(http::verb::post) ? Withdraw(context, req, *userId) : wrong();
     return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");
   }
   for (const TransferRoute& t : kTransfers) {
-    if (t.path == route) return expect(http::verb::post) ? TransferAnswer(context, req, *userId, t) : wrong();
+    if (t.path == route)
+      return expect(http::verb::post) ? TransferAnswer(context, req, *userId, t) : wrong();
   }
   return std::nullopt;
 }
@@ -363,9 +372,12 @@ std::optional<AdminResult> HandleWalletAdmin(Context& context, std::string_view 
     if (!user) return AdminFailure(404, "unknown user");
     std::optional<RequestKind> kind;
     const std::string type = requests::StringMember(body, "transactionType").value_or("");
-    if (type == "DEPOSIT") kind = RequestKind::Deposit;
-    else if (type == "WITHDRAW") kind = RequestKind::Withdraw;
-    else if (!type.empty()) return AdminFailure(400, "transactionType must be DEPOSIT or WITHDRAW");
+    if (type == "DEPOSIT")
+      kind = RequestKind::Deposit;
+    else if (type == "WITHDRAW")
+      kind = RequestKind::Withdraw;
+    else if (!type.empty())
+      return AdminFailure(400, "transactionType must be DEPOSIT or WITHDRAW");
     WalletStore wallet(*context.store);
     records::Json out = records::Json::array();
     for (const WalletRequest& r : wallet.Requests(userId, kind))
@@ -393,7 +405,8 @@ std::optional<AdminResult> HandleWalletAdmin(Context& context, std::string_view 
     if (result.outcome == WalletOutcome::AlreadyDecided) {
       return AdminFailure(409, "the request is already decided");
     }
-    if (result.outcome != WalletOutcome::Done) return AdminFailure(500, "the request could not be decided");
+    if (result.outcome != WalletOutcome::Done)
+      return AdminFailure(500, "the request could not be decided");
     LogInfo(std::string(KindName(d.kind)) + " request " + std::to_string(*id) + " of user " +
             std::to_string(userId) + (d.approve ? " approved" : " rejected"));
     // A credited deposit or a returned payout changed the balance: the game hears of it.

@@ -50,8 +50,7 @@ RequestStatus StatusOf(const std::string& text) {
   return RequestStatus::Pending;
 }
 
-WalletRequest ReadRequest(sqlite3* db, Statement& s) {
-  (void)db;
+WalletRequest ReadRequest(Statement& s) {
   WalletRequest r;
   r.id = s.Int(0);
   r.userId = s.Int(1);
@@ -69,10 +68,11 @@ WalletRequest ReadRequest(sqlite3* db, Statement& s) {
 }
 
 std::optional<WalletRequest> LoadRequest(sqlite3* db, std::int64_t id) {
-  Statement s(db, (std::string("SELECT ") + kColumns + " FROM wallet_requests WHERE id = ?").c_str());
+  Statement s(db,
+              (std::string("SELECT ") + kColumns + " FROM wallet_requests WHERE id = ?").c_str());
   s.Bind(1, id);
   if (!s.Step()) return std::nullopt;
-  return ReadRequest(db, s);
+  return ReadRequest(s);
 }
 
 std::optional<Balances> ReadBalances(sqlite3* db, std::int64_t userId) {
@@ -129,9 +129,12 @@ const char* KindName(RequestKind kind) {
 
 const char* StatusName(RequestStatus status) {
   switch (status) {
-    case RequestStatus::Approved: return "APPROVED";
-    case RequestStatus::Rejected: return "REJECTED";
-    case RequestStatus::Pending: break;
+    case RequestStatus::Approved:
+      return "APPROVED";
+    case RequestStatus::Rejected:
+      return "REJECTED";
+    case RequestStatus::Pending:
+      break;
   }
   return "PENDING";
 }
@@ -242,7 +245,7 @@ std::vector<WalletRequest> WalletStore::Requests(std::int64_t userId,
                        "ORDER BY id DESC";
     Statement s(db, text.c_str());
     s.Bind(1, userId).Bind(2, std::string(kind ? KindName(*kind) : ""));
-    while (s.Step()) out.push_back(ReadRequest(db, s));
+    while (s.Step()) out.push_back(ReadRequest(s));
     return out;
   });
 }

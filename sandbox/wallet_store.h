@@ -43,7 +43,7 @@ struct WalletRequest {
   std::string updatedAt;
 };
 
-const char* KindName(RequestKind kind);      // "DEPOSIT", "WITHDRAW"
+const char* KindName(RequestKind kind);        // "DEPOSIT", "WITHDRAW"
 const char* StatusName(RequestStatus status);  // "PENDING", "APPROVED", "REJECTED"
 
 enum class Asset { Money, Gold };

@@ -49,19 +49,26 @@ void BankCardPanel::ConfirmBank() {
   SetPlain(BankAccount, name);
 }
 
-void BankIcons::Awake() { Bankicons.push_back(this); }
+void BankIcons::Awake() {
+  Bankicons.push_back(this);
+}
 
 void BankIcons::Start() {
   if (firstSelected) Select();
 }
 
-void BankIcons::OnDestroy() { std::erase(Bankicons, this); }
+void BankIcons::OnDestroy() {
+  std::erase(Bankicons, this);
+}
 
-void BankIcons::OnPointerClick(engine::PointerEvent&) { Select(); }
+void BankIcons::OnPointerClick(engine::PointerEvent&) {
+  Select();
+}
 
 void BankIcons::Select() {
   for (BankIcons* icon : Bankicons) {
-    if (auto* i = icon->image.get()) i->sprite = icon == this ? icon->blackSprite : icon->whiteSprite;
+    if (auto* i = icon->image.get())
+      i->sprite = icon == this ? icon->blackSprite : icon->whiteSprite;
   }
 }
 

@@ -55,9 +55,11 @@ void BankPanelController::OnEnable() {
   if (auto* slider = goldSlider.get())
     slider->onValueChanged.AddListener(this, [this](float v) { OnGoldSliderChanged(v); });
   if (auto* field = moneyInput.get())
-    field->onValueChanged.AddListener(this, [this](const std::string& t) { OnMoneyInputChanged(t); });
+    field->onValueChanged.AddListener(this,
+                                      [this](const std::string& t) { OnMoneyInputChanged(t); });
   if (auto* field = goldInput.get())
-    field->onValueChanged.AddListener(this, [this](const std::string& t) { OnGoldInputChanged(t); });
+    field->onValueChanged.AddListener(this,
+                                      [this](const std::string& t) { OnGoldInputChanged(t); });
 }
 
 void BankPanelController::OnDisable() {
@@ -256,9 +258,7 @@ engine::Routine BankPanelController::Transfer(bool money, TransferMode mode, std
     SetPlain(BotGoldbank1, GeneralNumberText(user.bankGold));
     SetPlain(BotGoldbank2, GeneralNumberText(user.bankGold));
   };
-  on.onFailure = [this](const platform::HttpResponse&) {
-    Prompt(session::kSomethingWrongMessage);
-  };
+  on.onFailure = [this](const platform::HttpResponse&) { Prompt(session::kSomethingWrongMessage); };
   co_await session::SendRest(*services.http, std::move(call), std::move(on));
 }
 

@@ -100,22 +100,24 @@ engine::Routine DepoPanel::LoadPaymentMethods() {
         button->SetActive(true);
         engine::Weak<engine::GameObject> weakButton(button);
         engine::Weak<engine::Image> image(button->GetComponentInChildren<engine::Image>(true));
-        StartRoutine(LoadPicture(method.imgUrl, image, [this, weakButton, method](engine::SpritePtr sprite) {
-          if (!firstImageSet) {
-            firstImageSet = true;
-            if (auto* shown = ImageToShown.get()) shown->sprite = sprite;
-            SetPlain(SelectedPaymentName, method.paymentName);
-            SetPlain(BankName, method.paymentAdminName);
-            SetPlain(BankNumber, method.paymentNumber);
-            session::GlobalValueManager::paymenttype = method.id;
-          }
-          auto* b = weakButton.get();
-          if (!b) return;
-          auto* data = b->AddComponent<PaymentTypesData>();
-          data->Initialize(b->GetComponentInChildren<engine::Button>(true), method.id, method.id,
-                           sprite, ImageToShown, SelectedPaymentName, method.paymentName, BankName,
-                           BankNumber, method.paymentAdminName, method.paymentNumber);
-        }));
+        StartRoutine(
+            LoadPicture(method.imgUrl, image, [this, weakButton, method](engine::SpritePtr sprite) {
+              if (!firstImageSet) {
+                firstImageSet = true;
+                if (auto* shown = ImageToShown.get()) shown->sprite = sprite;
+                SetPlain(SelectedPaymentName, method.paymentName);
+                SetPlain(BankName, method.paymentAdminName);
+                SetPlain(BankNumber, method.paymentNumber);
+                session::GlobalValueManager::paymenttype = method.id;
+              }
+              auto* b = weakButton.get();
+              if (!b) return;
+              auto* data = b->AddComponent<PaymentTypesData>();
+              data->Initialize(b->GetComponentInChildren<engine::Button>(true), method.id,
+                               method.id, sprite, ImageToShown, SelectedPaymentName,
+                               method.paymentName, BankName, BankNumber, method.paymentAdminName,
+                               method.paymentNumber);
+            }));
       }
       lobby::SetActive(LoadingPanel, false);
     } catch (const std::exception& e) {
@@ -140,9 +142,8 @@ engine::Routine DepoPanel::LoadPicture(std::string url, Ref<engine::Image> targe
   platform::TextureResponse picture =
       co_await platform::DownloadTexture(*services.http, url, kPictureTimeLimit);
   if (!picture.ok()) co_return;
-  engine::SpritePtr sprite = engine::Sprite::Create(url, picture.image->width,
-                                                    picture.image->height,
-                                                    std::move(picture.image->rgba));
+  engine::SpritePtr sprite = engine::Sprite::Create(
+      url, picture.image->width, picture.image->height, std::move(picture.image->rgba));
   if (auto* image = target.get()) image->sprite = sprite;
   completion(sprite);
 }
@@ -176,7 +177,9 @@ void DepoPanel::CopyNumber() {
   lobby::SetBurmese(ErrorText, texts::kNumberCopied);
 }
 
-void DepoPanel::DepositMoney() { StartRoutine(SendDeposit()); }
+void DepoPanel::DepositMoney() {
+  StartRoutine(SendDeposit());
+}
 
 engine::Routine DepoPanel::SendDeposit() {
   if (!services.http) {

@@ -39,10 +39,14 @@ void BankPanelToBurmese::Awake() {
 }
 
 void DepoDrawTextToBurmese::Awake() {
-  const Field fields[] = {{"Copy1", &Copy1},         {"Copy2", &Copy2},
-                          {"BankAcc", &BankAcc},     {"BankPhone", &BankPhone},
-                          {"SixDigits", &SixDigits}, {"UserName", &UserName},
-                          {"DepoBalance", &DepoBalance}, {"LongText", &LongText}};
+  const Field fields[] = {{"Copy1", &Copy1},
+                          {"Copy2", &Copy2},
+                          {"BankAcc", &BankAcc},
+                          {"BankPhone", &BankPhone},
+                          {"SixDigits", &SixDigits},
+                          {"UserName", &UserName},
+                          {"DepoBalance", &DepoBalance},
+                          {"LongText", &LongText}};
   Write(burmese::labels::kDepositPanel, fields);
 }
 

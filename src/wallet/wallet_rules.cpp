@@ -12,7 +12,9 @@
 namespace wallet {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
@@ -92,11 +94,16 @@ WithdrawRefusal CheckWithdrawal(std::string_view amountText, std::string_view ph
 
 std::string_view RefusalMessage(WithdrawRefusal refusal) {
   switch (refusal) {
-    case WithdrawRefusal::NoAmount: return texts::kEnterAmount;
-    case WithdrawRefusal::BelowMinimum: return texts::kWithdrawMinimum;
-    case WithdrawRefusal::NoPhone: return texts::kEnterPhone;
-    case WithdrawRefusal::NoHolder: return texts::kEnterHolder;
-    case WithdrawRefusal::None: break;
+    case WithdrawRefusal::NoAmount:
+      return texts::kEnterAmount;
+    case WithdrawRefusal::BelowMinimum:
+      return texts::kWithdrawMinimum;
+    case WithdrawRefusal::NoPhone:
+      return texts::kEnterPhone;
+    case WithdrawRefusal::NoHolder:
+      return texts::kEnterHolder;
+    case WithdrawRefusal::None:
+      break;
   }
   return {};
 }
@@ -104,8 +111,10 @@ std::string_view RefusalMessage(WithdrawRefusal refusal) {
 std::int32_t RoundHalfToEven(float value) {
   if (!std::isfinite(value)) return 0;
   const double rounded = std::nearbyint(static_cast<double>(value));  // default mode: ties to even
-  if (rounded >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (rounded <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (rounded >= std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  if (rounded <= std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(rounded);
 }
 
@@ -135,7 +144,9 @@ double StoredBalance(std::string_view text) {
   return value;
 }
 
-std::string HistoryRowDate(std::string_view updatedAt) { return Format(updatedAt, "%d/%m/%Y"); }
+std::string HistoryRowDate(std::string_view updatedAt) {
+  return Format(updatedAt, "%d/%m/%Y");
+}
 
 std::string HistoryDetailTime(std::string_view updatedAt) {
   return Format(updatedAt, "%Y-%m-%d %H.%M.%S");

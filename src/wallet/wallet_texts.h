@@ -27,8 +27,10 @@ inline constexpr std::string_view kEnterHolder = "ငွေထုတ်သူအ
 inline constexpr std::string_view kWithdrawSent = "ငွေထုတ်ခြင်းအောင်မြင်ပါတယ်";
 inline constexpr std::string_view kWithdrawFailed = "ငွေထုတ်မအောင်မြင်ပါ";
 // Bank-card form.
-inline constexpr std::string_view kDebitCardAdvice = "ကျေးဇူးပြု၍ ဒက်ဘစ်ကဒ်ကိုသုံးပါ၊ခရက်ဒစ်ကဒ်မသုံးပါနှင့်၊ခရက်ဒစ်ကဒ်သည်ပုံမှန်ငွေလက်ခံနိုင်ခြင်းမရှိပါ";
-inline constexpr std::string_view kEnterBankAccount = "ကျေးဇူးပြု၍ ဘဏ်အကောင့်လူကြီးမင်း ဘဏ်အကောင့်ကိုမှန်ကန်စွာထည့်သွင်းပေးပါ";
+inline constexpr std::string_view kDebitCardAdvice =
+    "ကျေးဇူးပြု၍ ဒက်ဘစ်ကဒ်ကိုသုံးပါ၊ခရက်ဒစ်ကဒ်မသုံးပါနှင့်၊ခရက်ဒစ်ကဒ်သည်ပုံမှန်ငွေလက်ခံနိုင်ခြင်းမရှိပါ";
+inline constexpr std::string_view kEnterBankAccount =
+    "ကျေးဇူးပြု၍ ဘဏ်အကောင့်လူကြီးမင်း ဘဏ်အကောင့်ကိုမှန်ကန်စွာထည့်သွင်းပေးပါ";
 // History rows and the detail pop-up.
 inline constexpr std::string_view kBankCardCell = "ဘဏ်ကတ်";
 inline constexpr std::string_view kDetailsCell = "အသေးစိတ်";

@@ -41,8 +41,7 @@ void WithdrawlBurmese::WriteFixedLabels() {
   lobby::SetBurmese(Phone, texts::kPhoneLabel);
   lobby::SetBurmese(bank, texts::kBankAccountLabel);
   lobby::SetBurmese(Confirmbank, texts::kBindLabel);
-  SetPlain(BankPhone,
-           services.settings ? services.settings->GetString(keys::PhoneNumber, "") : "");
+  SetPlain(BankPhone, services.settings ? services.settings->GetString(keys::PhoneNumber, "") : "");
 }
 
 engine::Routine WithdrawlBurmese::OpeningSteps() {

@@ -36,7 +36,9 @@ void Put(engine::GameObject& row, const std::string& path, std::string value, bo
 
 }  // namespace
 
-void WithdrawlHistory::OnEnable() { StartRoutine(LoadHistory()); }
+void WithdrawlHistory::OnEnable() {
+  StartRoutine(LoadHistory());
+}
 
 void WithdrawlHistory::OnDisable() {
   ClearRows();
@@ -122,9 +124,8 @@ void DetailsDataClicker::HandleClick() {
 void WithdrawlInfoClose::OnEnable() {
   listener_ = DetailsDataClicker::OnClicked.AddListener(
       this, [this](const std::string& date, const std::string& status, const std::string& name,
-                   const std::string& phone, const std::string& amount) {
-        Show(date, status, name, phone, amount);
-      });
+                   const std::string& phone,
+                   const std::string& amount) { Show(date, status, name, phone, amount); });
 }
 
 void WithdrawlInfoClose::OnDisable() {
@@ -136,9 +137,9 @@ void WithdrawlInfoClose::Show(const std::string& date, const std::string& status
                               const std::string& name, const std::string& phone,
                               const std::string& amount) {
   widgets::SetPopUpScale(WithdrawDetailObject, 0);
-  animations_.Run(*this, WithdrawDetailObject.get(),
-                  widgets::OpenPopUpAnimation(WithdrawDetailObject, WithdrawDetailPanel,
-                                              animationDuration));
+  animations_.Run(
+      *this, WithdrawDetailObject.get(),
+      widgets::OpenPopUpAnimation(WithdrawDetailObject, WithdrawDetailPanel, animationDuration));
   lobby::SetBurmese(Date, std::string(texts::kDetailDate) + date);
   if (auto* t = Status.get()) {
     t->text = burmese::Display(texts::kDetailStatus) + burmese::Display(status);
@@ -150,9 +151,9 @@ void WithdrawlInfoClose::Show(const std::string& date, const std::string& status
 }
 
 void WithdrawlInfoClose::WithdrawDetaillCloseePopup() {
-  animations_.Run(*this, WithdrawDetailObject.get(),
-                  widgets::ClosePopUpAnimation(WithdrawDetailObject, WithdrawDetailPanel,
-                                               animationDuration));
+  animations_.Run(
+      *this, WithdrawDetailObject.get(),
+      widgets::ClosePopUpAnimation(WithdrawDetailObject, WithdrawDetailPanel, animationDuration));
 }
 
 }  // namespace wallet

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "burmese/display.h"
+#include "burmese/label_sets.h"
 #include "engine/application.h"
 #include "platform/json/json_record.h"
 #include "session/rest_call.h"
 #include "session/settings_keys.h"
 #include "tests/wallet/wallet_fixture.h"
-#include "burmese/label_sets.h"
 #include "wallet/bank_card_panel.h"
 #include "wallet/bank_panel_controller.h"
 #include "wallet/wallet_label_sets.h"
@@ -23,12 +23,9 @@ using session::testing::CountTo;
 using session::testing::LastTo;
 
 std::string Changed(double amount, double bank, double gold, double bankGold) {
-  return platform::JsonValue{{"data",
-                              {{"id", "42"},
-                               {"amount", amount},
-                               {"bank", bank},
-                               {"gold", gold},
-                               {"bankGold", bankGold}}}}
+  return platform::JsonValue{
+      {"data",
+       {{"id", "42"}, {"amount", amount}, {"bank", bank}, {"gold", gold}, {"bankGold", bankGold}}}}
       .dump();
 }
 

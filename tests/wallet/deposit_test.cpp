@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "burmese/display.h"
+#include "burmese/label_sets.h"
 #include "engine/application.h"
 #include "platform/json/json_record.h"
 #include "session/global_value_manager.h"
 #include "tests/wallet/wallet_fixture.h"
-#include "burmese/label_sets.h"
 #include "wallet/depo_panel.h"
 #include "wallet/wallet_label_sets.h"
 #include "wallet/wallet_texts.h"
@@ -20,11 +20,17 @@ using session::testing::CountTo;
 using session::testing::LastTo;
 
 std::string Methods() {
-  platform::JsonValue data = platform::JsonValue::array(
-      {{{"id", 7}, {"paymentName", "KBZ Pay"}, {"imgUrl", "https://pics.example.test/kbz.png"},
-        {"paymentNumber", "0911"}, {"paymentAdminName", "U Aung"}},
-       {{"id", 9}, {"paymentName", "Wave"}, {"imgUrl", "https://pics.example.test/wave.png"},
-        {"paymentNumber", "0977"}, {"paymentAdminName", "Daw Hla"}}});
+  platform::JsonValue data =
+      platform::JsonValue::array({{{"id", 7},
+                                   {"paymentName", "KBZ Pay"},
+                                   {"imgUrl", "https://pics.example.test/kbz.png"},
+                                   {"paymentNumber", "0911"},
+                                   {"paymentAdminName", "U Aung"}},
+                                  {{"id", 9},
+                                   {"paymentName", "Wave"},
+                                   {"imgUrl", "https://pics.example.test/wave.png"},
+                                   {"paymentNumber", "0977"},
+                                   {"paymentAdminName", "Daw Hla"}}});
   return platform::JsonValue{{"data", data}}.dump();
 }
 
@@ -75,10 +81,9 @@ TEST_F(DepositTest, TheFixedLabelsAreWrittenWhenTheScreenIsCreated) {
   OpenDeposit();
   auto* labels = menu().DepositSettingObject1->GetComponent<DepoDrawTextToBurmese>();
   ASSERT_NE(labels, nullptr);
-  const engine::Weak<engine::Text>* fields[] = {&labels->Copy1,     &labels->Copy2,
-                                                &labels->BankAcc,   &labels->BankPhone,
-                                                &labels->SixDigits, &labels->UserName,
-                                                &labels->DepoBalance, &labels->LongText};
+  const engine::Weak<engine::Text>* fields[] = {
+      &labels->Copy1,     &labels->Copy2,    &labels->BankAcc,     &labels->BankPhone,
+      &labels->SixDigits, &labels->UserName, &labels->DepoBalance, &labels->LongText};
   for (std::size_t i = 0; i < std::size(fields); ++i) {
     SCOPED_TRACE(burmese::labels::kDepositPanel[i].element);
     ASSERT_TRUE(*fields[i]);
@@ -142,9 +147,8 @@ TEST_F(DepositTest, ADepositBeforeAnyPictureCarriesMethodZeroAndStartsThePolling
   t.Seconds(0.5f);
   auto sent = LastTo(http, kDeposit);
   ASSERT_TRUE(sent);
-  EXPECT_EQ(BodyOf(*sent),
-            R"({"amount":5000,"paymentMethodDetailId":0,"accountNumber":"None",)"
-            R"("accountName":"Mg Mg","transactionCode":"12345"})");
+  EXPECT_EQ(BodyOf(*sent), R"({"amount":5000,"paymentMethodDetailId":0,"accountNumber":"None",)"
+                           R"("accountName":"Mg Mg","transactionCode":"12345"})");
   // An error code in a 200 answer is still an accepted deposit.
   EXPECT_EQ(PromptText(), burmese::Display(texts::kDepositSent));
   EXPECT_FALSE(Active(menu().DepsoitSettingPanel2));

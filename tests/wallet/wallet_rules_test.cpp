@@ -16,10 +16,17 @@ TEST(WalletRules, WholeNumbersParseOnlyWhenTheWholeTextIsOne) {
     const char* text;
     std::optional<std::int32_t> value;
   } cases[] = {
-      {"2000", 2000},       {" 2000 ", 2000},        {"+7", 7},
-      {"-5", -5},           {"2,000", std::nullopt}, {"2000abc", std::nullopt},
-      {"1.5", std::nullopt}, {"", std::nullopt},     {"-", std::nullopt},
-      {"2147483647", 2147483647}, {"2147483648", std::nullopt},
+      {"2000", 2000},
+      {" 2000 ", 2000},
+      {"+7", 7},
+      {"-5", -5},
+      {"2,000", std::nullopt},
+      {"2000abc", std::nullopt},
+      {"1.5", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"2147483647", 2147483647},
+      {"2147483648", std::nullopt},
       {"-2147483648", std::numeric_limits<std::int32_t>::min()},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseInt32(c.text), c.value) << c.text;
@@ -37,9 +44,8 @@ TEST(WalletRules, WithdrawalMaximumIsTheLastMultipleOf10000BelowTheBalance) {
     const char* label;
     std::int32_t maximum;
   } cases[] = {
-      {"1,234,567", 1230000}, {"55000", 50000}, {"50000", 40000}, {"10000", 0},
-      {"9999", 0},            {"12345.5", 0},   {"0", 0},         {"-25000", 0},
-      {"99999999999", 0},
+      {"1,234,567", 1230000}, {"55000", 50000}, {"50000", 40000}, {"10000", 0},       {"9999", 0},
+      {"12345.5", 0},         {"0", 0},         {"-25000", 0},    {"99999999999", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MaxWithdrawAmount(BalanceFromLabel(c.label)), c.maximum) << c.label;
@@ -113,7 +119,10 @@ TEST(WalletRules, HistoryDatesAreLocalTime) {
   EXPECT_EQ(HistoryRowDate("2026-01-31T20:00:00.123Z"), "01/02/2026");
   EXPECT_EQ(HistoryDetailTime("2026-01-31T20:00:05Z"), "2026-02-01 02.30.05");
   EXPECT_EQ(HistoryRowDate("yesterday"), "");
-  if (saved) setenv("TZ", restore.c_str(), 1); else unsetenv("TZ");
+  if (saved)
+    setenv("TZ", restore.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 

@@ -124,8 +124,9 @@ TEST_F(WithdrawalTest, AWithdrawalSendsTheStoredAccountAndClosesOnSuccess) {
   t.Seconds(0.5f);
   auto sent = LastTo(http, kWithdraw);
   ASSERT_TRUE(sent);
-  EXPECT_EQ(BodyOf(*sent),
-            R"({"amount":30000,"paymentMethodId":12,"accountNumber":"09123","accountName":"U Ba"})");
+  EXPECT_EQ(
+      BodyOf(*sent),
+      R"({"amount":30000,"paymentMethodId":12,"accountNumber":"09123","accountName":"U Ba"})");
   EXPECT_EQ(PromptText(), burmese::Display(texts::kWithdrawSent));
   EXPECT_FALSE(Active(menu().WithdrawlSettingPanel1));
 }
@@ -140,7 +141,10 @@ class HistoryTest : public WalletTest {
     tzset();
   }
   void TearDown() override {
-    if (savedTz_) setenv("TZ", savedTz_->c_str(), 1); else unsetenv("TZ");
+    if (savedTz_)
+      setenv("TZ", savedTz_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
     WalletTest::TearDown();
   }
@@ -148,12 +152,17 @@ class HistoryTest : public WalletTest {
 };
 
 TEST_F(HistoryTest, RowsShowEachRequestAndTheirDetailsOpenThePopUp) {
-  platform::JsonValue content = platform::JsonValue::array(
-      {{{"transactionId", nullptr}, {"amount", 10000}, {"statusMessage", "စောင့်ဆိုင်းဆဲ"},
-        {"updatedAt", "2026-01-31T20:00:00Z"}, {"accountName", "U Ba"},
-        {"accountNumber", "09123"}},
-       {{"transactionId", 880000002}, {"amount", 12500.5}, {"statusMessage", "ok"},
-        {"updatedAt", "2026-02-02T01:02:03Z"}}});
+  platform::JsonValue content =
+      platform::JsonValue::array({{{"transactionId", nullptr},
+                                   {"amount", 10000},
+                                   {"statusMessage", "စောင့်ဆိုင်းဆဲ"},
+                                   {"updatedAt", "2026-01-31T20:00:00Z"},
+                                   {"accountName", "U Ba"},
+                                   {"accountNumber", "09123"}},
+                                  {{"transactionId", 880000002},
+                                   {"amount", 12500.5},
+                                   {"statusMessage", "ok"},
+                                   {"updatedAt", "2026-02-02T01:02:03Z"}}});
   Script("/api/v1/user/main-balance-transactions?transactionType=WITHDRAW", 200,
          platform::JsonValue{{"data", {{"content", content}}}}.dump());
   OpenLobby();
@@ -183,8 +192,8 @@ TEST_F(HistoryTest, RowsShowEachRequestAndTheirDetailsOpenThePopUp) {
   EXPECT_TRUE(info.WithdrawDetailPanel->activeSelf());
   EXPECT_EQ(Text(info.Date),
             burmese::Display(std::string(texts::kDetailDate) + "2026-02-01 02.30.00"));
-  EXPECT_EQ(Text(info.Status), burmese::Display(texts::kDetailStatus) +
-                                   burmese::Display("စောင့်ဆိုင်းဆဲ"));
+  EXPECT_EQ(Text(info.Status),
+            burmese::Display(texts::kDetailStatus) + burmese::Display("စောင့်ဆိုင်းဆဲ"));
   EXPECT_EQ(Text(info.Phone), burmese::Display(std::string(texts::kDetailPhone) + "09123"));
   info.WithdrawDetaillCloseePopup();
   t.Seconds(0.4f);

@@ -54,7 +54,8 @@ engine::Text* Value(const std::string& name, GameObject* parent, Vector2 positio
                     Vector2 size = {360, 44}, std::string text = {}) {
   GameObject* box = Ui(name + "Box", parent, position, size);
   AddImage(box, Art("panel_dark"));
-  auto* label = Label(name, box, {0, 0}, {size.x - 20, size.y}, 28, Color::White(), std::move(text));
+  auto* label =
+      Label(name, box, {0, 0}, {size.x - 20, size.y}, 28, Color::White(), std::move(text));
   label->alignment = engine::TextAnchor::MiddleLeft;
   label->wrap = false;
   return label;
@@ -199,10 +200,9 @@ void BuildWithdrawal(lobby::Login& login, lobby::UserMenu& menu,
   w->Phone = Caption("Phone", window, {-420, -120}, {200, 44});
   w->BankPhone = Value("BankPhone", window, {-100, -120}, {400, 50});
   w->bank = Caption("bank", window, {220, -60}, {200, 44});
-  GameObject* bind = Button("WithdrawlSettinngShowPopup2", window, {300, -120}, {200, 60},
-                            "button_blue", Bound(&menu, [](lobby::UserMenu& m) {
-                              m.WithdrawlSettinngShowPopup2();
-                            }));
+  GameObject* bind =
+      Button("WithdrawlSettinngShowPopup2", window, {300, -120}, {200, 60}, "button_blue",
+             Bound(&menu, [](lobby::UserMenu& m) { m.WithdrawlSettinngShowPopup2(); }));
   w->Confirmbank = Label("Confirmbank", bind, {0, 0}, {200, 60}, 26, Color::White());
   GameObject* confirm = Button("WithdrawMoney", window, {0, -240}, {320, 80}, "button_green",
                                Bound(w, [](wallet::WithdrawlBurmese& s) { s.WithdrawMoney(); }));
@@ -218,18 +218,18 @@ void BuildWithdrawal(lobby::Login& login, lobby::UserMenu& menu,
       services.settings ? services.settings->GetString(session::keys::BankName, "") : "";
   card->BankAccount = Value("BankAccount", window, {-100, -60}, {400, 50}, holder);
   for (int i = 0; i < 4; ++i) {
-    GameObject* icon = Ui("BankIcons_" + std::to_string(i), second, {-300.0f + 200.0f * i, 200},
-                          {170, 70});
+    GameObject* icon =
+        Ui("BankIcons_" + std::to_string(i), second, {-300.0f + 200.0f * i, 200}, {170, 70});
     auto* bankIcon = icon->AddComponent<wallet::BankIcons>();
-    bankIcon->whiteSprite = Art("panel_light");
-    bankIcon->blackSprite = Art("panel_dark");
+    bankIcon->whiteSprite = Art("button_grey");
+    bankIcon->blackSprite = Art("button_blue");
     bankIcon->image = AddImage(icon, bankIcon->whiteSprite);
     bankIcon->firstSelected = i == 0;
   }
   static const std::vector<std::string> kMethods = {"KBZ Pay", "Wave Money", "AYA Pay", "CB Pay"};
   for (int i = 0; i < 4; ++i)
-    Label("Name", second->Find("BankIcons_" + std::to_string(i)), {0, 0}, {170, 70}, 24, kGold,
-          kMethods[static_cast<std::size_t>(i)]);
+    Label("Name", second->Find("BankIcons_" + std::to_string(i)), {0, 0}, {170, 70}, 24,
+          Color::White(), kMethods[static_cast<std::size_t>(i)]);
   card->paymentDropdown = MakeDropdown("paymentDropdown", second, {0, 110}, {600, 56});
   card->paymentDropdown->AddOptions(kMethods);
   Caption("HolderCaption", second, {-420, 40}, {260, 44})->text = "Account name";
@@ -293,7 +293,8 @@ void BuildHistory(lobby::Login& login, lobby::UserMenu& menu, const session::Ser
   HistoryCell(templ, "Amount", xs[2], widths[2], kGold);
   HistoryCell(templ, "Date", xs[3], widths[3]);
   HistoryCell(templ, "Status", xs[4], widths[4]);
-  GameObject* details = PlainButton("Details", templ, {xs[5], 0}, {widths[5], 52}, "button_blue", {});
+  GameObject* details =
+      PlainButton("Details", templ, {xs[5], 0}, {widths[5], 52}, "button_blue", {});
   Label("DetailsText", details, {0, 0}, {widths[5], 52}, 24, Color::White());
   details->AddComponent<wallet::DetailsDataClicker>();
   templ->SetActive(false);
@@ -309,8 +310,8 @@ void BuildHistory(lobby::Login& login, lobby::UserMenu& menu, const session::Ser
   engine::Weak<engine::Text>* fields[] = {&info->Date, &info->Status, &info->Name, &info->Phone,
                                           &info->Amount};
   for (int i = 0; i < 5; ++i) {
-    auto* text = Label(names[i], detail.window, {0, 190.0f - 80.0f * i}, {800, 60}, 30,
-                       Color::White());
+    auto* text =
+        Label(names[i], detail.window, {0, 190.0f - 80.0f * i}, {800, 60}, 30, Color::White());
     text->alignment = engine::TextAnchor::MiddleLeft;
     *fields[i] = text;
   }
@@ -331,10 +332,9 @@ struct AssetPanel {
 };
 
 AssetPanel BuildAsset(GameObject* window, const std::string& name, const std::string& prefix,
-                      wallet::BankPanelController* bank, engine::Text** currentCaption,
-                      engine::Text** bankCaption, const std::string& currentName,
-                      const std::string& bankName, std::function<void()> all,
-                      std::function<void()> none) {
+                      engine::Text** currentCaption, engine::Text** bankCaption,
+                      const std::string& currentName, const std::string& bankName,
+                      std::function<void()> all, std::function<void()> none) {
   GameObject* panel = Ui(name, window, {0, -20}, {1000, 400});
   *currentCaption = Caption(prefix + "CurrentBalanceText", panel, {-300, 150}, {400, 44});
   *bankCaption = Caption(prefix + "BankBalanceText", panel, {200, 150}, {400, 44});
@@ -342,13 +342,11 @@ AssetPanel BuildAsset(GameObject* window, const std::string& name, const std::st
   out.current = Value(currentName, panel, {-300, 95}, {360, 56});
   out.bank = Value(bankName, panel, {200, 95}, {360, 56});
   AddImage(Ui("Icon", panel, {-20, 95}, {60, 60}), Art(name == "Money" ? "coin" : "gold"));
-  out.input = Input(prefix + "Input", panel, {-150, -20}, {400, 60},
-                    engine::ContentType::IntegerNumber);
+  out.input =
+      Input(prefix + "Input", panel, {-150, -20}, {400, 60}, engine::ContentType::IntegerNumber);
   Button("SetAll" + name, panel, {150, -20}, {150, 60}, "button_gold", std::move(all), "All", 26);
-  Button("CancelAll" + name, panel, {320, -20}, {150, 60}, "button_grey", std::move(none), "0",
-         26);
+  Button("CancelAll" + name, panel, {320, -20}, {150, 60}, "button_grey", std::move(none), "0", 26);
   out.slider = MakeSlider(prefix + "Slider", panel, {0, -110}, 800);
-  (void)bank;
   return out;
 }
 
@@ -394,15 +392,15 @@ void BuildBankBox(lobby::Login& login, lobby::UserMenu& menu, const session::Ser
   engine::Text* currentCaption = nullptr;
   engine::Text* bankCaption = nullptr;
   AssetPanel money = BuildAsset(
-      window, "Money", "money", bank, &currentCaption, &bankCaption, "currentBalance",
-      "bankBalance", Bound(bank, [](wallet::BankPanelController& b) { b.SetAllMoney(); }),
+      window, "Money", "money", &currentCaption, &bankCaption, "currentBalance", "bankBalance",
+      Bound(bank, [](wallet::BankPanelController& b) { b.SetAllMoney(); }),
       Bound(bank, [](wallet::BankPanelController& b) { b.CancelAllMoney(); }));
   currentCaption->gameObject()->name = "CurrehtBalanceText";
   bankCaption->gameObject()->name = "BankBalanceText";
   labels->CurrehtBalanceText = currentCaption;
   labels->BankBalanceText = bankCaption;
   AssetPanel gold = BuildAsset(
-      window, "Gold", "gold", bank, &currentCaption, &bankCaption, "currentGoldBalance",
+      window, "Gold", "gold", &currentCaption, &bankCaption, "currentGoldBalance",
       "goldBankBalance", Bound(bank, [](wallet::BankPanelController& b) { b.SetAllGold(); }),
       Bound(bank, [](wallet::BankPanelController& b) { b.CancelAllGold(); }));
   currentCaption->gameObject()->name = "GoldCurrentBalanceText";

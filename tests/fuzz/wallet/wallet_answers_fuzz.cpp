@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data), size);
 
   Read<DepositRes>(text, [](const DepositRes& res) {
-    if (res.data) (void)platform::ToJson(DepositReq{0, res.data->empty() ? 0 : (*res.data)[0].id, "None", "", ""});
+    if (res.data)
+      (void)platform::ToJson(
+          DepositReq{0, res.data->empty() ? 0 : (*res.data)[0].id, "None", "", ""});
   });
   Read<WithdrawRes>(text, [](const WithdrawRes&) {});
   Read<TransactionRes>(text, [](const TransactionRes& res) {

@@ -131,8 +131,7 @@ TEST_F(WalletDriveTest, DepositWithdrawalHistoryAndTransfersAgreeWithTheSandbox)
   Do("type //LastDigits 12345");
   Do("tap //DepositMoney");
   Do("wait_for //DepsoitSettingPanel2 disappears 30");
-  EXPECT_EQ(TextOf("//ErrorPromptWindow/ErrorText"),
-            burmese::Display("ငွေသွင်းအောင်မြင်ပါသည်"));
+  EXPECT_EQ(TextOf("//ErrorPromptWindow/ErrorText"), burmese::Display("ငွေသွင်းအောင်မြင်ပါသည်"));
   sandbox::AdminResult pending = Admin("wallet-requests");
   ASSERT_TRUE(pending.ok());
   ASSERT_EQ(pending.data.size(), 1u);

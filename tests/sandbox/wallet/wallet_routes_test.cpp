@@ -93,10 +93,10 @@ TEST_F(WalletEndpoints, ADepositIsPendingUntilApprovedAndIsCreditedOnce) {
 }
 
 TEST_F(WalletEndpoints, DepositsWithBadFieldsAreRefused) {
-  for (const char* body :
-       {R"({"amount":0,"paymentMethodDetailId":1})", R"({"amount":"5000","paymentMethodDetailId":1})",
-        R"({"amount":5000,"paymentMethodDetailId":0})", R"({"amount":5000,"paymentMethodDetailId":1,"accountName":7})",
-        "[1]"}) {
+  for (const char* body : {R"({"amount":0,"paymentMethodDetailId":1})",
+                           R"({"amount":"5000","paymentMethodDetailId":1})",
+                           R"({"amount":5000,"paymentMethodDetailId":0})",
+                           R"({"amount":5000,"paymentMethodDetailId":1,"accountName":7})", "[1]"}) {
     EXPECT_EQ(Post(std::string(kBase) + "/deposit", body).status, 400) << body;
   }
   EXPECT_TRUE(Admin("wallet-requests", json::object()).Json()["data"].empty());
@@ -142,7 +142,8 @@ TEST_F(WalletEndpoints, AWithdrawalLargerThanTheBalanceIsRefusedAndTakesNothing)
   EXPECT_EQ(refused.status, 400);
   EXPECT_EQ(refused.Json()["message"], "Insufficient balance");
   EXPECT_EQ(Main(), before);
-  EXPECT_TRUE(Get(std::string(kBase) + "?transactionType=WITHDRAW").Json()["data"]["content"].empty());
+  EXPECT_TRUE(
+      Get(std::string(kBase) + "?transactionType=WITHDRAW").Json()["data"]["content"].empty());
 }
 
 TEST_F(WalletEndpoints, TransfersMoveBetweenTheSidesAndRefuseBadAmounts) {
@@ -160,17 +161,17 @@ TEST_F(WalletEndpoints, TransfersMoveBetweenTheSidesAndRefuseBadAmounts) {
   EXPECT_EQ(back.Json()["data"]["bankGold"], 200.0);
 
   const json after = Me();
-  for (const char* body : {R"({"amount":5000})", R"({"amount":"-5"})", R"({"amount":"0"})",
-                           R"({"amount":"12a"})", R"({"amount":""})", R"({})",
-                           R"({"amount":"3001"})"}) {
+  for (const char* body :
+       {R"({"amount":5000})", R"({"amount":"-5"})", R"({"amount":"0"})", R"({"amount":"12a"})",
+        R"({"amount":""})", R"({})", R"({"amount":"3001"})"}) {
     HttpResult refused = Post("/api/v1/user/bank/money/withdraw", body);
     EXPECT_EQ(refused.status, 400) << body;
     EXPECT_TRUE(refused.Json()["data"].is_null());
   }
   EXPECT_EQ(Me(), after);
-  EXPECT_EQ(Http(port, "GET", "/api/v1/user/bank/money/deposit", "", PlayerHeaders(player.token))
-                .status,
-            405);
+  EXPECT_EQ(
+      Http(port, "GET", "/api/v1/user/bank/money/deposit", "", PlayerHeaders(player.token)).status,
+      405);
 }
 
 }  // namespace
