@@ -131,6 +131,31 @@ TEST_F(WithdrawalTest, AWithdrawalSendsTheStoredAccountAndClosesOnSuccess) {
   EXPECT_FALSE(Active(menu().WithdrawlSettingPanel1));
 }
 
+TEST_F(WithdrawalTest, MethodsThatCannotLoadCloseTheScreenWithTheStatus) {
+  Balance(50000);
+  Script(kWithdrawMethods, 502, "");
+  OpenLobby();
+  OpenWithdrawal();
+  t.Seconds(0.5f);
+  EXPECT_TRUE(PromptShown());
+  EXPECT_EQ(PromptText(), "HTTP/1.1 502 Bad Gateway502");
+  EXPECT_TRUE(t.log.Contains("Account generate failed: HTTP/1.1 502 Bad Gateway"));
+  EXPECT_FALSE(Active(menu().WithdrawlSettingPanel1));
+}
+
+TEST_F(WithdrawalTest, MethodsThatDoNotParseCloseTheScreenWithTheReason) {
+  Balance(50000);
+  Script(kWithdrawMethods, 200, R"({"data":[{"id":"eleven"}]})");
+  OpenLobby();
+  WithdrawlBurmese& w = OpenWithdrawal();
+  t.Seconds(0.5f);
+  EXPECT_TRUE(PromptShown());
+  EXPECT_NE(PromptText().find("id"), std::string::npos) << PromptText();
+  EXPECT_TRUE(t.log.Contains("Failed to parse response: "));
+  EXPECT_FALSE(Active(menu().WithdrawlSettingPanel1));
+  EXPECT_TRUE(w.paymentTypeIds.empty());
+}
+
 class HistoryTest : public WalletTest {
  protected:
   void SetUp() override {
