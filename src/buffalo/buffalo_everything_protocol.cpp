@@ -171,7 +171,9 @@ void BuffaloEverything::HandleServerMessage(const std::string& message) {
       const platform::JsonValue text = root.Member("message");
       ApplyErrorNotice(text.is_null() ? "Unknown Error" : platform::JsonText(text));
     } else if (root.Contains("error")) {
-      ApplyErrorNotice(platform::JsonText(root.Member("error")));
+      // A null error names nothing, like a status without a message.
+      const platform::JsonValue text = root.Member("error");
+      ApplyErrorNotice(text.is_null() ? "Unknown Error" : platform::JsonText(text));
     } else if (root.Contains("grid")) {
       ApplySpinResult(root);
     } else if (root.Contains("data")) {
@@ -196,6 +198,11 @@ void BuffaloEverything::ApplyErrorNotice(const std::string& text) {
       mainBalance = LastPlayerBalance;
     }
     SetText(topRemainingBalance, FormatNumber(LastPlayerBalance));
+    // The server refused the spin, so no result will come: the waiting spin ends now instead
+    // of running into the time limit and adding the bet back onto the confirmed balance.
+    if (isFreeGameRunning) return;
+    if (isSpinInProgress && !HasSpinResult) spinRefused_ = true;
+    StopAutoSpin();
   }
 }
 
@@ -208,15 +215,20 @@ void BuffaloEverything::ShowError(const std::string& errorMessage) {
 }
 
 void BuffaloEverything::ApplySpinResult(const platform::JsonDocument& root) {
+  // A missing or null userData would read as balances of 0.
+  if (root.Member("userData").is_null()) {
+    throw platform::JsonError("userData: expected an object, got " +
+                              std::string(root.Contains("userData") ? "null" : "nothing"));
+  }
   SpinResponse response = root.Read<SpinResponse>();
   // Everything that can fail is done before the first field changes, so a bad grid leaves
   // the previous result untouched.
-  Matrix matrix = ConvertListToMatrix(response.grid, true);
+  Matrix matrix = ResultGrid(response.grid);
   std::deque<FreeGameData> queue;
   for (const FreeSpinGrid& grid : response.freeGrids) {
     FreeGameData game;
     game.UniqueId = grid.unique;
-    game.Grid = ConvertListToMatrix(grid.grid, true);
+    game.Grid = ResultGrid(grid.grid);
     game.SymbolMatches = grid.SymbolMatches;
     game.Payout = grid.payout;
     game.Rate = grid.rate;

@@ -1,6 +1,9 @@
 #include "buffalo/records.h"
 
 #include <stdexcept>
+#include <string>
+
+#include "buffalo/reel_math.h"
 
 namespace buffalo {
 
@@ -21,6 +24,25 @@ Matrix ConvertListToMatrix(const GridList& list, bool subtractOne) {
     for (int c = 0; c < cells; ++c) matrix.Set(r, c, list[r][c] - (subtractOne ? 1 : 0));
   }
   return matrix;
+}
+
+Matrix ResultGrid(const GridList& list) {
+  if (list.size() != static_cast<size_t>(reel::kReelCount))
+    throw std::runtime_error("grid has " + std::to_string(list.size()) + " reels, expected " +
+                             std::to_string(reel::kReelCount));
+  for (size_t r = 0; r < list.size(); ++r) {
+    if (list[r].size() != static_cast<size_t>(reel::kVisibleCount))
+      throw std::runtime_error("grid reel " + std::to_string(r) + " has " +
+                               std::to_string(list[r].size()) + " cells, expected " +
+                               std::to_string(reel::kVisibleCount));
+    for (int32_t symbol : list[r]) {
+      if (symbol < 1 || symbol > reel::kSymbolCount)
+        throw std::runtime_error("grid reel " + std::to_string(r) + " has symbol " +
+                                 std::to_string(symbol) + ", expected 1 to " +
+                                 std::to_string(reel::kSymbolCount));
+    }
+  }
+  return ConvertListToMatrix(list, true);
 }
 
 }  // namespace buffalo

@@ -100,6 +100,11 @@ struct FreeGameData {
 // grid has no inner array or a shorter row.
 Matrix ConvertListToMatrix(const GridList& list, bool subtractOne);
 
+// A spin's or free game's grid as 0-based symbols. Only five reels of four cells with every
+// symbol 1..13 fit the screen; anything else throws std::runtime_error saying what is wrong,
+// since drawing it would show and pay something other than what the server decided.
+Matrix ResultGrid(const GridList& list);
+
 // Room launch (credentials for the game server).
 struct AosGameReq {
   std::string gameCode;

@@ -39,6 +39,8 @@ FontPaths FindInterfaceFonts() {
   paths.latin = find(art::FontFace::Latin, "DejaVu Sans");
   paths.latinBold = find(art::FontFace::LatinBold, "DejaVu Sans Bold");
   paths.zawgyi = find(art::FontFace::Zawgyi, "Zawgyi-One");
+  paths.symbols = art::FindFont(art::FontFace::Symbols).value_or("");
+  if (paths.symbols.empty()) engine::Log::Warning("font missing: Symbola (install fonts-symbola); signs such as ✅ show as boxes");
   return paths;
 }
 
@@ -459,9 +461,11 @@ struct Renderer::Impl {
     }
     TTF_SetFontWrappedAlign(font, align);
     std::string shown = burmese && wrapWidth > 0 ? BreakBurmese(font, text, wrapWidth) : text;
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), SDL_Color{255, 255, 255, 255},
-                                       static_cast<Uint32>(std::max(wrapWidth, 0)));
+    SDL_Surface* surface = burmese ? nullptr : WithSymbols(font, size, shown, wrapWidth);
+    if (!surface) {
+      surface = TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), SDL_Color{255, 255, 255, 255},
+                                               static_cast<Uint32>(std::max(wrapWidth, 0)));
+    }
     if (!surface) {
       engine::Log::Warning(std::string("cannot lay out a text: ") + TTF_GetError());
       return nullptr;
@@ -473,6 +477,64 @@ struct Renderer::Impl {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     ++stats->textsRasterised;
     return &(texts[key] = block);
+  }
+
+  // A one-line text holding signs the font lacks, drawn in runs: the font's own letters, and
+  // the signs from the symbols face, on one baseline. Null when the font has every glyph (or
+  // the line would wrap): the caller draws it whole.
+  SDL_Surface* WithSymbols(TTF_Font* font, int size, const std::string& text, int wrapWidth) {
+    if (fonts.symbols.empty() || text.find('\n') != std::string::npos) return nullptr;
+    TTF_Font* symbols = nullptr;
+    struct Run {
+      bool symbol;
+      std::string text;
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < text.size();) {
+      unsigned char b = static_cast<unsigned char>(text[i]);
+      size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+      n = std::min(n, text.size() - i);
+      char32_t cp = n == 1 ? b : b & (0xFF >> (n + 1));
+      for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      bool symbol = false;
+      if (cp >= 0x2000 && !TTF_GlyphIsProvided32(font, cp)) {
+        if (!symbols) symbols = Font(fonts.symbols, size);
+        symbol = symbols && TTF_GlyphIsProvided32(symbols, cp);
+      }
+      if (runs.empty() || runs.back().symbol != symbol) runs.push_back({symbol, ""});
+      runs.back().text.append(text, i, n);
+      i += n;
+    }
+    if (runs.size() == 1 && !runs.front().symbol) return nullptr;
+    std::vector<SDL_Surface*> parts;
+    int width = 0, ascent = 0, descent = 0;
+    for (const Run& r : runs) {
+      TTF_Font* f = r.symbol ? symbols : font;
+      SDL_Surface* part = TTF_RenderUTF8_Blended(f, r.text.c_str(), SDL_Color{255, 255, 255, 255});
+      parts.push_back(part);
+      if (!part) continue;
+      width += part->w;
+      ascent = std::max(ascent, TTF_FontAscent(f));
+      descent = std::max(descent, part->h - TTF_FontAscent(f));
+    }
+    SDL_Surface* out = nullptr;
+    if (wrapWidth <= 0 || width <= wrapWidth) {
+      out = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(ascent + descent, 1), 32,
+                                           SDL_PIXELFORMAT_ARGB8888);
+    }
+    int x = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (!parts[i]) continue;
+      if (out) {
+        TTF_Font* f = runs[i].symbol ? symbols : font;
+        SDL_SetSurfaceBlendMode(parts[i], SDL_BLENDMODE_NONE);
+        SDL_Rect at{x, ascent - TTF_FontAscent(f), parts[i]->w, parts[i]->h};
+        SDL_BlitSurface(parts[i], nullptr, out, &at);
+        x += parts[i]->w;
+      }
+      SDL_FreeSurface(parts[i]);
+    }
+    return out;
   }
 
   // Lays a text into a local rect of the transform (rect coordinates, y up) and draws it.

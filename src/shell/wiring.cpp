@@ -8,12 +8,15 @@
 #include "platform/http/http.h"
 #include "platform/secure/desktop_secure_store.h"
 #include "platform/settings/file_settings_store.h"
+#include "platform/vpn/shadowsocks_vpn.h"
+#include "platform/vpn/vpn_plugin.h"
 #include "platform/websocket/websocket.h"
 #include "sandbox/server.h"
 #include "scenes/buffalo/buffalo_room_scene.h"
 #include "scenes/buffalo/buffalo_scene.h"
 #include "scenes/lobby/lobby_scene.h"
 #include "scenes/login/login_scene.h"
+#include "scenes/route_check/route_check_scene.h"
 #include "session/global_value_manager.h"
 #include "shell/splash_scene.h"
 
@@ -54,7 +57,8 @@ struct ClientWiring::Impl {
   std::unique_ptr<platform::HttpClient> http;
 };
 
-ClientWiring::ClientWiring(std::function<bool()> backKeyDown) : impl_(std::make_unique<Impl>()) {
+ClientWiring::ClientWiring(std::function<bool()> backKeyDown, route_check::RouteCheckSettings routeCheck)
+    : impl_(std::make_unique<Impl>()) {
   std::filesystem::path data(engine::Application::persistentDataPath());
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
@@ -69,8 +73,13 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown) : impl_(std::make_
   scenes::RegisterLobbyScene({services});
   scenes::RegisterBuffaloRoomScene({impl_->settings.get(), impl_->http.get()});
   scenes::RegisterBuffaloScene({impl_->settings.get(), platform::DefaultWebSocketFactory(), ""});
+
+  // The desktop's VPN is a tunnel client started on the first connect; it ends with the wiring.
+  platform::VpnPlugin::Install(std::make_shared<platform::ShadowsocksVpn>(
+      platform::ShadowsocksVpnOptions{"ss-local", engine::Application::temporaryCachePath()}));
+  scenes::RegisterRouteCheckScene({impl_->http.get(), std::move(routeCheck)});
 }
 
-ClientWiring::~ClientWiring() = default;
+ClientWiring::~ClientWiring() { platform::VpnPlugin::Install(nullptr); }
 
 }  // namespace shell

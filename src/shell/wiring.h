@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "route_check/route_check_settings.h"
 #include "session/service_config.h"
 #include "shell/config.h"
 
@@ -16,11 +17,11 @@ namespace shell {
 bool ConfigureOperator(const std::optional<session::ServiceConfig>& configured,
                        const Options& options, std::function<void()>* stop);
 
-// The process's platform services (settings store, secure store, HTTP client) and the scenes
-// registered over them. Needs the live engine; must go before it does.
+// The process's platform services (settings store, secure store, HTTP client, the VPN
+// plug-in) and the scenes registered over them. Needs the live engine; must go before it does.
 class ClientWiring {
  public:
-  explicit ClientWiring(std::function<bool()> backKeyDown);
+  ClientWiring(std::function<bool()> backKeyDown, route_check::RouteCheckSettings routeCheck);
   ~ClientWiring();
   ClientWiring(const ClientWiring&) = delete;
   ClientWiring& operator=(const ClientWiring&) = delete;

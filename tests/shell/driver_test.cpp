@@ -294,6 +294,17 @@ TEST_F(DriverTest, PathErrorsComeBackAsTheirCodes) {
                         {"message", "the request needs a \"path\" string"}}));
 }
 
+TEST_F(DriverTest, NumbersOutOfRangeAreBadRequests) {
+  auto replies = Interactive({R"({"cmd": "quit", "code": 1e40})", R"({"cmd": "quit", "code": 2.5})",
+                              R"({"cmd": "frames", "count": 1e40})",
+                              R"({"cmd": "select", "path": "//Bank", "index": -1e40})"});
+  engine.Frames(8);
+  auto r = Parsed(*replies);
+  ASSERT_EQ(r.size(), 4u);
+  for (const json& reply : r) EXPECT_EQ(reply["error"], "bad_request") << reply.dump();
+  EXPECT_EQ(exitCode, -1);  // no quit was taken
+}
+
 TEST_F(DriverTest, ControlsAreWorkedThroughThePlayersInput) {
   auto replies = Interactive({"slide //Volume 7", "drag //Volume -100 0", "toggle //Remember on",
                               "toggle //Remember on", "select //Bank AYA", "text //Bank",

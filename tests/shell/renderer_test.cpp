@@ -109,6 +109,31 @@ TEST_F(RendererTest, LongBurmeseRunsWrapInsideTheirRect) {
   EXPECT_GT(Differing(810, 550, 1110, 640, {0, 0, 0}), 50);
 }
 
+// Signs the Latin face lacks come from the symbols face; a glyph no face has stays the box.
+TEST_F(RendererTest, SignsMissingFromTheLatinFaceAreDrawnFromTheSymbolsFace) {
+  if (FindInterfaceFonts().symbols.empty()) GTEST_SKIP() << "fonts-symbola is not installed";
+  auto inkOf = [&](const std::string& sign) {
+    engine.LoadScene([&](engine::Scene&) {
+      GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0, 1});
+      GameObject* label = GameObject::CreateUI("Label", canvas);
+      label->rectTransform()->sizeDelta = {400, 100};  // frame 760..1160, 490..590
+      auto* text = label->AddComponent<engine::Text>();
+      text->text = sign + " OK";
+      text->fontSize = 60;
+      text->color = engine::Color::White();
+    });
+    Draw();
+    std::vector<bool> ink;
+    for (int y = 490; y < 590; ++y)
+      for (int x = 760; x < 1160; ++x) ink.push_back(At(x, y).r > 128);
+    return ink;
+  };
+  std::vector<bool> check = inkOf("\u2705"), cross = inkOf("\u274C"), box = inkOf("\U0010FFFD");
+  EXPECT_NE(check, box);
+  EXPECT_NE(cross, box);
+  EXPECT_NE(check, cross);
+}
+
 TEST_F(RendererTest, SteadyFramesRasteriseNothingAgain) {
   engine::Text* text = nullptr;
   engine.LoadScene([&](engine::Scene&) {

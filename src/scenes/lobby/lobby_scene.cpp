@@ -370,8 +370,10 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
 }
 
 void RegisterLobbyScene(LobbySceneOptions options) {
-  engine::SceneManager::Register(
-      lobby::kLobbyScene, [options](engine::Scene& scene) { BuildLobbyScene(scene, options); });
+  for (const char* name : {lobby::kLobbyScene, lobby::kLobbySceneFromGames}) {
+    engine::SceneManager::Register(
+        name, [options](engine::Scene& scene) { BuildLobbyScene(scene, options); });
+  }
 }
 
 }  // namespace scenes

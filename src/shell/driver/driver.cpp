@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "engine/game_object.h"
 #include "engine/pointer_input.h"
@@ -70,6 +71,16 @@ std::variant<engine::GameObject*, Failure> One(const json& args) {
 std::optional<double> NumberArg(const json& args, const char* key) {
   if (!args.contains(key) || !args[key].is_number()) return std::nullopt;
   return args[key].get<double>();
+}
+
+// A member that must be a whole number in int range; nothing when it is not one.
+std::optional<int> IntArg(const json& args, const char* key) {
+  auto v = NumberArg(args, key);
+  if (!v || !(*v >= std::numeric_limits<int>::min() && *v <= std::numeric_limits<int>::max()) ||
+      *v != std::trunc(*v)) {
+    return std::nullopt;
+  }
+  return static_cast<int>(*v);
 }
 
 // Whether an actual property value matches what a script expects: JSON equality, or equal
@@ -444,8 +455,8 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     auto* dropdown = g->GetComponent<engine::Dropdown>();
     if (!dropdown) return fail(kBadRequest, "\"" + g->name + "\" is not a dropdown");
     int index = -1;
-    if (auto i = NumberArg(a, "index")) {
-      index = static_cast<int>(*i);
+    if (a.contains("index")) {
+      index = IntArg(a, "index").value_or(-1);
     } else if (a.contains("option") && a["option"].is_string()) {
       for (size_t i = 0; i < dropdown->options.size(); ++i)
         if (dropdown->options[i].text == a["option"].get<std::string>()) index = static_cast<int>(i);
@@ -474,9 +485,9 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     });
   }
   if (cmd == "frames") {
-    auto count = NumberArg(a, "count");
-    if (!count || *count < 0) return fail(kBadRequest, "frames needs a \"count\" ≥ 0");
-    auto left = std::make_shared<int>(static_cast<int>(*count));
+    auto count = IntArg(a, "count");
+    if (!count || *count < 0) return fail(kBadRequest, "frames needs a whole \"count\" ≥ 0");
+    auto left = std::make_shared<int>(*count);
     return pend([request, left]() -> std::optional<Reply> {
       if (--*left > 0) return std::nullopt;
       return OkReply(request);
@@ -570,8 +581,9 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     return r;
   }
   if (cmd == "quit") {
-    int code = static_cast<int>(NumberArg(a, "code").value_or(0));
-    host_.Quit(code);
+    auto code = a.contains("code") ? IntArg(a, "code") : std::optional<int>(0);
+    if (!code) return fail(kBadRequest, "quit takes a whole exit \"code\"");
+    host_.Quit(*code);
     return ok();
   }
   return fail(kBadRequest, "unknown command \"" + cmd + "\"");

@@ -1,6 +1,8 @@
 #include "shell/driver/request.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace shell::driver {
@@ -45,15 +47,26 @@ std::optional<double> Number(const Token& t) {
   if (t.quoted || t.text.empty()) return std::nullopt;
   double v = 0;
   auto [ptr, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
-  if (ec != std::errc() || ptr != t.text.data() + t.text.size()) return std::nullopt;
+  if (ec != std::errc() || ptr != t.text.data() + t.text.size() || !std::isfinite(v)) {
+    return std::nullopt;
+  }
   return v;
+}
+
+// A whole number that fits the integer type, without converting one that does not.
+template <class Int>
+std::optional<Int> Whole(double v) {
+  constexpr double kLow = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double kHigh = -kLow;  // 2^(bits-1), one past the largest value
+  if (!(v >= kLow && v < kHigh) || v != std::trunc(v)) return std::nullopt;
+  return static_cast<Int>(v);
 }
 
 // A bare number as a JSON number (integral when it is one), anything else as a string.
 json Scalar(const Token& t) {
   if (auto n = Number(t)) {
-    if (*n == static_cast<double>(static_cast<long long>(*n)) && t.text.find('.') == std::string::npos) {
-      return static_cast<long long>(*n);
+    if (auto whole = Whole<long long>(*n); whole && t.text.find('.') == std::string::npos) {
+      return *whole;
     }
     return *n;
   }
@@ -73,10 +86,14 @@ std::optional<std::string> MapPlain(const std::string& cmd, const std::vector<To
     out[key] = Scalar(a[i]);
     return true;
   };
-  if (cmd == "scene" || cmd == "quit") {
-    if (cmd == "quit" && n == 1 && needNumber(0, "code")) return std::nullopt;
-    return n == 0 ? std::nullopt : usage("no arguments");
+  if (cmd == "quit") {
+    if (n == 0) return std::nullopt;
+    auto code = n == 1 ? Number(a[0]) : std::nullopt;
+    if (!code || !Whole<int>(*code)) return usage("an optional whole exit code");
+    out["code"] = *Whole<int>(*code);
+    return std::nullopt;
   }
+  if (cmd == "scene") return n == 0 ? std::nullopt : usage("no arguments");
   if (cmd == "load") {
     if (n != 1) return usage("a scene name");
     out["scene"] = a[0].text;

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a game-server message: classified the way the Buffalo screen does it, then
 // read as each record it receives (spin result with its grids and matches, balance push, room
-// launch answer). Only JSON errors and the grid's own shape error may come out.
+// launch answer). Only JSON errors and the grid check's error may come out.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -18,17 +18,17 @@ using namespace buffalo;
 
 void UseSpin(const SpinResponse& response) {
   try {
-    Matrix matrix = ConvertListToMatrix(response.grid, true);
+    Matrix matrix = ResultGrid(response.grid);
     for (int reel = 0; reel < matrix.Reels(); ++reel) {
       for (int cell = 0; cell < matrix.Cells(); ++cell) {
         (void)EvaluateCell(reel, matrix.At(reel, cell), response.symbolMatches);
       }
     }
     for (const FreeSpinGrid& grid : response.freeGrids) {
-      (void)ConvertListToMatrix(grid.grid, true);
+      (void)ResultGrid(grid.grid);
     }
   } catch (const std::runtime_error&) {
-    // A grid without rows or with a short row: the screen refuses the result.
+    // A grid that is not five reels of four cells of symbols 1..13: the screen refuses it.
   }
   (void)FormatFloat(response.payout);
   (void)FormatNumber(response.userData.amount);
