@@ -80,6 +80,9 @@ TEST_F(WalletEndpoints, ADepositIsPendingUntilApprovedAndIsCreditedOnce) {
   Launch(port, player);
   WsClient ws;
   ASSERT_TRUE(ws.Connect(port, player.GameTarget()));
+  auto opening = ws.Read();  // every game connection opens with the booked balances
+  ASSERT_TRUE(opening);
+  EXPECT_EQ(json::parse(*opening)["data"]["amount"].get<double>(), before);
   HttpResult approved = Admin("approve-deposit", {{"id", id}});
   ASSERT_EQ(approved.status, 200) << approved.body;
   EXPECT_EQ(Main(), before + 5000);
