@@ -9,6 +9,7 @@
 #include "sandbox/lobby_routes.h"
 #include "sandbox/log.h"
 #include "sandbox/records.h"
+#include "sandbox/wallet_routes.h"
 
 namespace sandbox {
 namespace {
@@ -155,6 +156,7 @@ HttpResponse HandleRest(Context& context, const HttpRequest& req) {
   }
   const std::string_view route = path.substr(kApi.size());
   if (auto lobby = HandleLobbyRest(context, req, route)) return std::move(*lobby);
+  if (auto wallet = HandleWalletRest(context, req, route)) return std::move(*wallet);
 
   struct Route {
     std::string_view path;
