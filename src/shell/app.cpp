@@ -14,6 +14,7 @@
 #include "engine/time.h"
 #include "platform/activity/network_activity.h"
 #include "platform/image/image_codec.h"
+#include "platform/websocket/websocket.h"
 #include "shell/splash_scene.h"
 #include "shell/wiring.h"
 
@@ -62,6 +63,11 @@ App::~App() {
   driver_.reset();
   wiring_.reset();
   engine_.reset();
+  // The game connection went with its scene; let its closing handshake reach the server (the
+  // local sandbox included, so it stops after).
+  if (!platform::WaitForWebSocketsToClose(std::chrono::seconds(1))) {
+    engine::Log::Warning("a WebSocket connection did not finish closing within 1 s");
+  }
   if (stopOperator_) stopOperator_();
   renderer_.reset();
   host_.reset();
@@ -160,12 +166,14 @@ bool App::Setup() {
     exitCode_ = 2;
     return false;
   }
-  if (!ConfigureOperator(std::get<std::optional<session::ServiceConfig>>(resolved), options_, &stopOperator_)) {
+  const auto& configured = std::get<std::optional<session::ServiceConfig>>(resolved);
+  if (!ConfigureOperator(configured, options_, &stopOperator_)) {
     exitCode_ = 2;
     return false;
   }
 
-  wiring_ = std::make_shared<ClientWiring>([] { return BackKeyDown(); });
+  wiring_ = std::make_shared<ClientWiring>([] { return BackKeyDown(); },
+                                           TrustedCaFile(options_, configured));
   std::string first = options_.scene;
   if (first.empty()) first = engine::SceneManager::IsRegistered("Login") ? "Login" : kSplashScene;
   if (!engine::SceneManager::IsRegistered(first)) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "session/service_config.h"
 #include "shell/config.h"
@@ -16,11 +17,12 @@ namespace shell {
 bool ConfigureOperator(const std::optional<session::ServiceConfig>& configured,
                        const Options& options, std::function<void()>* stop);
 
-// The process's platform services (settings store, secure store, HTTP client) and the scenes
-// registered over them. Needs the live engine; must go before it does.
+// The process's platform services (settings store, secure store, HTTP client, WebSocket
+// factory) and the scenes registered over them; every connection trusts `caFile` (when named)
+// beside the system's authorities. Needs the live engine; must go before it does.
 class ClientWiring {
  public:
-  explicit ClientWiring(std::function<bool()> backKeyDown);
+  ClientWiring(std::function<bool()> backKeyDown, const std::string& caFile);
   ~ClientWiring();
   ClientWiring(const ClientWiring&) = delete;
   ClientWiring& operator=(const ClientWiring&) = delete;
