@@ -15,6 +15,7 @@
 #include "platform/activity/network_activity.h"
 #include "platform/image/image_codec.h"
 #include "platform/websocket/websocket.h"
+#include "shell/network_pace.h"
 #include "shell/splash_scene.h"
 #include "shell/wiring.h"
 
@@ -22,37 +23,6 @@ namespace shell {
 namespace {
 
 App* gApp = nullptr;  // the running client, for the back-key question asked from scene code
-
-// Headless frames run as fast as they can, except while the network owes an answer: then
-// virtual time keeps to the wall clock, so a limit measured in frame time gives a real server
-// as long as it would on a device.
-class NetworkPace {
- public:
-  using Clock = std::chrono::steady_clock;
-
-  // Called before a frame of `dt` starts at virtual time `now`; sleeps as long as that frame
-  // would take virtual time past the wall clock since the network became busy.
-  void BeforeFrame(double now, float dt) {
-    if (platform::NetworkOperationsInFlight() == 0) {
-      busy_ = false;
-      return;
-    }
-    const Clock::time_point wall = Clock::now();
-    if (!busy_) {
-      busy_ = true;
-      wallStart_ = wall;
-      virtualStart_ = now;
-    }
-    const double ahead = (now + dt - virtualStart_) -
-                         std::chrono::duration<double>(wall - wallStart_).count();
-    if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
-  }
-
- private:
-  bool busy_ = false;
-  Clock::time_point wallStart_;
-  double virtualStart_ = 0;
-};
 
 }  // namespace
 
@@ -228,7 +198,11 @@ int App::Run() {
     last = now;
     // Headless time is virtual: a fixed step however long the frame took.
     float dt = options_.headless ? options_.dt : std::min(wallDt, 0.1f);
-    if (options_.headless) pace.BeforeFrame(engine::Time::timeAsDouble(), dt);
+    if (options_.headless) {
+      std::this_thread::sleep_for(pace.Hold(engine::Time::timeAsDouble(), dt,
+                                            NetworkPace::Clock::now(),
+                                            platform::NetworkOperationsInFlight() > 0));
+    }
     engine_->Tick(dt);
     FollowOrientation();
     if (input_.quitRequested() || engine::Application::quitRequested()) quit_ = true;
