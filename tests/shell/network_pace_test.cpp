@@ -23,7 +23,9 @@ struct PacedFrames {
     virtualNow += kDt;
     return hold;
   }
-  double WallSeconds() const { return std::chrono::duration<double>(wall.time_since_epoch()).count(); }
+  double WallSeconds() const {
+    return std::chrono::duration<double>(wall.time_since_epoch()).count();
+  }
 };
 
 TEST(NetworkPace, VirtualTimeNeverOutrunsTheWallClockWhileAnAnswerIsDue) {

@@ -34,11 +34,11 @@ inline std::vector<TlsCertificateCase> TlsCertificateCases() {
 // One way to trust the test CA (or none): the client option, or an environment variable.
 struct TrustCase {
   const char* name;
-  bool extraCaFile;         // the client's own option names the CA file
-  const char* variable;     // nullptr: none set
+  bool extraCaFile;      // the client's own option names the CA file
+  const char* variable;  // nullptr: none set
   std::string value;
-  bool trusted;             // whether a CA-signed certificate is then accepted
-  bool httpOnly = false;    // curl's own variable
+  bool trusted;           // whether a CA-signed certificate is then accepted
+  bool httpOnly = false;  // curl's own variable
 };
 
 inline std::vector<TrustCase> TrustCases() {
@@ -66,8 +66,10 @@ class ScopedTrustEnvironment {
   }
   ~ScopedTrustEnvironment() {
     for (const auto& [variable, old] : previous_) {
-      if (old) setenv(variable, old->c_str(), 1);
-      else unsetenv(variable);
+      if (old)
+        setenv(variable, old->c_str(), 1);
+      else
+        unsetenv(variable);
     }
   }
   ScopedTrustEnvironment(const ScopedTrustEnvironment&) = delete;
