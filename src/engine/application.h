@@ -16,7 +16,8 @@ enum class NetworkReachability {
 class ApplicationBackend {
  public:
   virtual ~ApplicationBackend() = default;
-  virtual void OpenURL(const std::string& url) = 0;
+  // False when nothing could open the address (no program handles its scheme).
+  virtual bool OpenURL(const std::string& url) = 0;
   virtual std::string GetClipboard() = 0;
   virtual void SetClipboard(const std::string& text) = 0;
   virtual NetworkReachability Reachability() = 0;
@@ -26,13 +27,27 @@ class ApplicationBackend {
 // Records what the code asked for; tests read it back.
 class InMemoryApplicationBackend : public ApplicationBackend {
  public:
-  void OpenURL(const std::string& url) override { openedUrls.push_back(url); }
+  // Addresses whose scheme (the text before the first ':') is listed fail to open, as on a
+  // device without the app; they go to refusedUrls instead of openedUrls.
+  bool OpenURL(const std::string& url) override {
+    const std::string scheme = url.substr(0, url.find(':'));
+    for (const std::string& refused : refusedSchemes) {
+      if (scheme == refused) {
+        refusedUrls.push_back(url);
+        return false;
+      }
+    }
+    openedUrls.push_back(url);
+    return true;
+  }
   std::string GetClipboard() override { return clipboard; }
   void SetClipboard(const std::string& text) override { clipboard = text; }
   NetworkReachability Reachability() override { return reachability; }
   void Quit() override { quitRequested = true; }
 
   std::vector<std::string> openedUrls;
+  std::vector<std::string> refusedSchemes;
+  std::vector<std::string> refusedUrls;
   std::string clipboard;
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   bool quitRequested = false;
@@ -48,7 +63,8 @@ class Application {
   static void SetTemporaryCachePath(std::string path);
 
   static NetworkReachability internetReachability();
-  static void OpenURL(const std::string& url);
+  // False when the address could not be opened.
+  static bool OpenURL(const std::string& url);
   static std::string clipboard();
   static void SetClipboard(const std::string& text);
   static void Quit();

@@ -165,8 +165,8 @@ void Application::SetTemporaryCachePath(std::string path) {
 NetworkReachability Application::internetReachability() {
   return E().application().Reachability();
 }
-void Application::OpenURL(const std::string& url) {
-  E().application().OpenURL(url);
+bool Application::OpenURL(const std::string& url) {
+  return E().application().OpenURL(url);
 }
 std::string Application::clipboard() {
   return E().application().GetClipboard();

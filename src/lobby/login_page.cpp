@@ -331,8 +331,10 @@ void LoginPage::OpenTelegram() {
   if (!services.settings) return;
   const std::string stored = services.settings->GetString(keys::Telegram, "");
   if (stored.empty()) return;
+  // Without the app (or without a link to build) the stored value itself may still open, in
+  // a browser for a web link.
   std::optional<std::string> link = TelegramAppLink(stored);
-  engine::Application::OpenURL(link ? *link : stored);
+  if (!link || !engine::Application::OpenURL(*link)) engine::Application::OpenURL(stored);
 }
 
 void LoginPage::OpenViber() {

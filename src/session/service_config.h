@@ -14,6 +14,7 @@ struct ServiceConfig {
   std::string agentcode;     // the operator's agent code, sent with every REST call
   std::string ImageUrl;      // prefix of product image addresses; usually empty
   std::string updateLink;    // default update-site address when the server has named none
+  std::string caFile;        // PEM certificate authorities trusted beside the system's; optional
 };
 
 }  // namespace session

@@ -15,6 +15,8 @@
 #include "platform/activity/network_activity.h"
 #include "platform/files/atomic_file.h"
 #include "platform/image/image_codec.h"
+#include "platform/websocket/websocket.h"
+#include "shell/network_pace.h"
 #include "session/global_value_manager.h"
 #include "shell/splash_scene.h"
 #include "shell/wiring.h"
@@ -23,37 +25,6 @@ namespace shell {
 namespace {
 
 App* gApp = nullptr;  // the running client, for the back-key question asked from scene code
-
-// Headless frames run as fast as they can, except while the network owes an answer: then
-// virtual time keeps to the wall clock, so a limit measured in frame time gives a real server
-// as long as it would on a device.
-class NetworkPace {
- public:
-  using Clock = std::chrono::steady_clock;
-
-  // Called before a frame of `dt` starts at virtual time `now`; sleeps as long as that frame
-  // would take virtual time past the wall clock since the network became busy.
-  void BeforeFrame(double now, float dt) {
-    if (platform::NetworkOperationsInFlight() == 0) {
-      busy_ = false;
-      return;
-    }
-    const Clock::time_point wall = Clock::now();
-    if (!busy_) {
-      busy_ = true;
-      wallStart_ = wall;
-      virtualStart_ = now;
-    }
-    const double ahead = (now + dt - virtualStart_) -
-                         std::chrono::duration<double>(wall - wallStart_).count();
-    if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
-  }
-
- private:
-  bool busy_ = false;
-  Clock::time_point wallStart_;
-  double virtualStart_ = 0;
-};
 
 }  // namespace
 
@@ -64,6 +35,11 @@ App::~App() {
   driver_.reset();
   wiring_.reset();
   engine_.reset();
+  // The game connection went with its scene; let its closing handshake reach the server (the
+  // local sandbox included, so it stops after).
+  if (!platform::WaitForWebSocketsToClose(std::chrono::seconds(1))) {
+    engine::Log::Warning("a WebSocket connection did not finish closing within 1 s");
+  }
   if (stopOperator_) stopOperator_();
   renderer_.reset();
   host_.reset();
@@ -162,7 +138,8 @@ bool App::Setup() {
     exitCode_ = 2;
     return false;
   }
-  if (!ConfigureOperator(std::get<std::optional<session::ServiceConfig>>(resolved), options_, &stopOperator_)) {
+  const auto& configured = std::get<std::optional<session::ServiceConfig>>(resolved);
+  if (!ConfigureOperator(configured, options_, &stopOperator_)) {
     exitCode_ = 2;
     return false;
   }
@@ -175,7 +152,7 @@ bool App::Setup() {
     return false;
   }
 
-  wiring_ = std::make_shared<ClientWiring>([] { return BackKeyDown(); },
+  wiring_ = std::make_shared<ClientWiring>([] { return BackKeyDown(); }, TrustedCaFile(options_, configured),
                                            std::get<route_check::RouteCheckSettings>(routeCheck));
   std::string first = options_.scene;
   if (first.empty()) first = engine::SceneManager::IsRegistered("Login") ? "Login" : kSplashScene;
@@ -242,7 +219,11 @@ int App::Run() {
     last = now;
     // Headless time is virtual: a fixed step however long the frame took.
     float dt = options_.headless ? options_.dt : std::min(wallDt, 0.1f);
-    if (options_.headless) pace.BeforeFrame(engine::Time::timeAsDouble(), dt);
+    if (options_.headless) {
+      std::this_thread::sleep_for(pace.Hold(engine::Time::timeAsDouble(), dt,
+                                            NetworkPace::Clock::now(),
+                                            platform::NetworkOperationsInFlight() > 0));
+    }
     engine_->Tick(dt);
     FollowOrientation();
     if (input_.quitRequested() || engine::Application::quitRequested()) quit_ = true;

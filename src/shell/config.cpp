@@ -64,7 +64,8 @@ std::string Usage() {
          "  --ws URL              operator messaging socket (default wss://<api host>/api/v1/ws)\n"
          "  --game-ws URL         game server base address (wss://host)\n"
          "  --agent-code CODE     operator agent code\n"
-         "  --config FILE         JSON with apiUrl, wsUrl, host, WebsocketUrl, agentcode\n"
+         "  --config FILE         JSON with apiUrl, wsUrl, host, WebsocketUrl, agentcode, caFile\n"
+         "  --ca-file FILE        PEM certificate authorities trusted beside the system's\n"
          "  --data-dir DIR        persistent data folder (default $XDG_DATA_HOME/casino)\n"
          "  --cache-dir DIR       cache folder (default $XDG_CACHE_HOME/casino)\n"
          "  --drive FILE|-        run driver requests from a file or standard input\n"
@@ -118,6 +119,7 @@ std::variant<Options, std::string> ParseArgs(const std::vector<std::string_view>
                             : flag == "--game-ws"    ? &o.gameWs
                             : flag == "--agent-code" ? &o.agentCode
                             : flag == "--config"     ? &o.configFile
+                            : flag == "--ca-file"    ? &o.caFile
                             : flag == "--data-dir"   ? &o.dataDir
                             : flag == "--cache-dir"  ? &o.cacheDir
                             : flag == "--drive"      ? &o.drive
@@ -152,7 +154,7 @@ std::variant<std::optional<session::ServiceConfig>, std::string> ResolveOperator
     for (auto [key, field] : {std::pair{"apiUrl", &c.apiUrl}, {"wsUrl", &c.wsUrl},
                               {"host", &c.host}, {"WebsocketUrl", &c.WebsocketUrl},
                               {"agentcode", &c.agentcode}, {"ImageUrl", &c.ImageUrl},
-                              {"updateLink", &c.updateLink}}) {
+                              {"updateLink", &c.updateLink}, {"caFile", &c.caFile}}) {
       if (!j.contains(key)) continue;
       if (!j[key].is_string()) return std::string("\"") + key + "\" in the configuration must be a string";
       *field = j[key].get<std::string>();
@@ -169,6 +171,11 @@ std::variant<std::optional<session::ServiceConfig>, std::string> ResolveOperator
   if (!options.ws.empty()) c.wsUrl = options.ws, configured = true;
   if (!options.gameWs.empty()) c.WebsocketUrl = options.gameWs, configured = true;
   if (!options.agentCode.empty()) c.agentcode = options.agentCode;
+  if (!options.caFile.empty()) c.caFile = options.caFile;
+  // A CA file that cannot be read would only show later as every secure connection refused.
+  if (!c.caFile.empty() && !std::ifstream(c.caFile)) {
+    return "cannot read the CA file " + c.caFile + " (--ca-file or \"caFile\")";
+  }
   if (!configured) return std::optional<session::ServiceConfig>();
 
   if (c.apiUrl.empty()) return "an operator needs its API address (--api or \"apiUrl\")";
@@ -217,6 +224,12 @@ std::variant<route_check::RouteCheckSettings, std::string> ResolveRouteCheck(
   }
   settings.ipServices = {json, text};
   return settings;
+}
+
+std::string TrustedCaFile(const Options& options,
+                          const std::optional<session::ServiceConfig>& configured) {
+  if (!options.caFile.empty()) return options.caFile;
+  return configured ? configured->caFile : std::string();
 }
 
 session::ServiceConfig LoopbackConfig(std::uint16_t port, std::string_view agentCode) {

@@ -16,6 +16,7 @@ struct Options {
   bool headless = false;
   float dt = 1.0f / 60.0f;  // virtual frame time when headless
   std::string api, ws, gameWs, agentCode, configFile;  // empty: not given
+  std::string caFile;  // extra certificate authorities for HTTP and WebSocket; empty: none
   std::string dataDir, cacheDir;                       // empty: the XDG folders
   std::string drive;       // script file, "-" for standard input, empty for none
   int drivePort = -1;      // loopback port of the driver; -1 none, 0 any free port
@@ -41,6 +42,10 @@ std::variant<std::optional<session::ServiceConfig>, std::string> ResolveOperator
 // two public ones.
 std::variant<route_check::RouteCheckSettings, std::string> ResolveRouteCheck(
     const Options& options, std::string_view sandboxApi);
+// The CA file every connection trusts beside the system's: --ca-file, else the operator's
+// "caFile"; empty for none.
+std::string TrustedCaFile(const Options& options,
+                          const std::optional<session::ServiceConfig>& configured);
 
 // Every address pointing at a server on this machine's loopback port.
 session::ServiceConfig LoopbackConfig(std::uint16_t port, std::string_view agentCode);

@@ -149,16 +149,19 @@ class MixerBackend : public engine::AudioBackend {
 class DesktopApplication : public engine::ApplicationBackend {
  public:
   explicit DesktopApplication(bool headless) : headless_(headless) {}
-  void OpenURL(const std::string& url) override {
+  bool OpenURL(const std::string& url) override {
     // Only the scheme and host are logged: launch addresses can carry session tokens.
     std::string shown = url.substr(0, url.find_first_of("/?#", url.find("://") + 3));
     if (headless_) {
       engine::Log::Info("open address (headless, not opened): " + shown);
-      return;
+      return true;
     }
+    // SDL waits for xdg-open, whose exit status says whether any program took the address.
     if (SDL_OpenURL(url.c_str()) != 0) {
       engine::Log::Warning("cannot open address " + shown + ": " + SDL_GetError());
+      return false;
     }
+    return true;
   }
   std::string GetClipboard() override {
     if (headless_) return clipboard_;

@@ -57,9 +57,12 @@ struct ClientWiring::Impl {
   std::unique_ptr<platform::FileSettingsStore> settings;
   std::unique_ptr<platform::SecureStore> secure;
   std::unique_ptr<platform::HttpClient> http;
+  // Every WebSocket of the client (the game server's, the messaging one) comes from here.
+  platform::WebSocketFactory webSockets;
 };
 
-ClientWiring::ClientWiring(std::function<bool()> backKeyDown, route_check::RouteCheckSettings routeCheck)
+ClientWiring::ClientWiring(std::function<bool()> backKeyDown, const std::string& caFile,
+                           route_check::RouteCheckSettings routeCheck)
     : impl_(std::make_unique<Impl>()) {
   std::filesystem::path data(engine::Application::persistentDataPath());
   std::error_code ec;
@@ -67,14 +70,15 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown, route_check::Route
   if (ec) engine::Log::Error("cannot create the data folder " + data.string() + ": " + ec.message());
   impl_->settings = std::make_unique<platform::FileSettingsStore>(data / platform::kSettingsFileName);
   impl_->secure = platform::OpenDesktopSecureStore(data);
-  impl_->http = platform::CreateHttpClient();
+  impl_->http = platform::CreateHttpClient({.extraCaFile = caFile});
+  impl_->webSockets = platform::DefaultWebSocketFactory(caFile);
 
   session::Services services{impl_->settings.get(), impl_->secure.get(), impl_->http.get()};
   RegisterSplashScene();
   scenes::RegisterLoginScene({services, false, backKeyDown});
   scenes::RegisterLobbyScene({services});
   scenes::RegisterBuffaloRoomScene({impl_->settings.get(), impl_->http.get()});
-  scenes::RegisterBuffaloScene({impl_->settings.get(), platform::DefaultWebSocketFactory(), ""});
+  scenes::RegisterBuffaloScene({impl_->settings.get(), impl_->webSockets, ""});
 
   // The desktop's VPN is a tunnel client started on the first connect; it ends with the wiring.
   platform::VpnPlugin::Install(std::make_shared<platform::ShadowsocksVpn>(

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <string>
 
 #include "route_check/route_check_settings.h"
 #include "session/service_config.h"
@@ -23,11 +24,14 @@ bool ConfigureOperator(const std::optional<session::ServiceConfig>& configured,
 inline constexpr std::string_view kSceneNames[] = {
     "Splash", "Login", "MainMenu1", "MainMenu", "BuffaloChooseRoom", "Buffalo", "RouteCheck"};
 
-// The process's platform services (settings store, secure store, HTTP client, the VPN
-// plug-in) and the scenes registered over them. Needs the live engine; must go before it does.
+// The process's platform services (settings store, secure store, HTTP client, WebSocket
+// factory, the VPN plug-in) and the scenes registered over them; every connection trusts
+// `caFile` (when named) beside the system's authorities. Needs the live engine; must go before
+// it does.
 class ClientWiring {
  public:
-  ClientWiring(std::function<bool()> backKeyDown, route_check::RouteCheckSettings routeCheck);
+  ClientWiring(std::function<bool()> backKeyDown, const std::string& caFile,
+               route_check::RouteCheckSettings routeCheck);
   ~ClientWiring();
   ClientWiring(const ClientWiring&) = delete;
   ClientWiring& operator=(const ClientWiring&) = delete;

@@ -94,5 +94,40 @@ TEST(ShellOperator, ConfigFileWithFlagsOverIt) {
   EXPECT_TRUE(std::holds_alternative<std::string>(ResolveOperator(badScheme)));
 }
 
+TEST(ShellOperator, CaFileFromTheFlagOrTheOperatorFileMustBeReadable) {
+  const auto folder = std::filesystem::temp_directory_path() / "shell_config_ca_test";
+  std::filesystem::create_directories(folder);
+  const auto fileCa = folder / "file-ca.pem", flagCa = folder / "flag-ca.pem";
+  std::ofstream(fileCa) << "-----BEGIN CERTIFICATE-----\n";
+  std::ofstream(flagCa) << "-----BEGIN CERTIFICATE-----\n";
+  const auto config = folder / "operator.json";
+  std::ofstream(config) << R"({"apiUrl": "https://a.test/", "WebsocketUrl": "wss://g.test",
+                               "caFile": ")" << fileCa.string() << R"("})";
+
+  Options fromFile;
+  fromFile.configFile = config.string();
+  session::ServiceConfig c = Resolved(fromFile);
+  EXPECT_EQ(c.caFile, fileCa.string());
+  EXPECT_EQ(TrustedCaFile(fromFile, c), fileCa.string());
+
+  Options both = Parse({"--config", config.c_str(), "--ca-file", flagCa.c_str()});
+  EXPECT_EQ(Resolved(both).caFile, flagCa.string());
+  EXPECT_EQ(TrustedCaFile(both, Resolved(both)), flagCa.string());
+
+  // With the local sandbox there is no operator, but the flag still names the file to trust.
+  Options sandbox = Parse({"--ca-file", flagCa.c_str()});
+  auto none = ResolveOperator(sandbox);
+  ASSERT_TRUE(std::holds_alternative<std::optional<session::ServiceConfig>>(none));
+  EXPECT_EQ(TrustedCaFile(sandbox, std::get<std::optional<session::ServiceConfig>>(none)),
+            flagCa.string());
+  EXPECT_EQ(TrustedCaFile(Options{}, std::nullopt), "");
+
+  Options missing = Parse({"--ca-file", (folder / "absent.pem").c_str()});
+  auto refused = ResolveOperator(missing);
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_NE(std::get<std::string>(refused).find("cannot read the CA file"), std::string::npos);
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace shell

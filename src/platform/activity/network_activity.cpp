@@ -7,9 +7,13 @@ namespace {
 std::atomic<int> gInFlight{0};
 }  // namespace
 
-int NetworkOperationsInFlight() { return gInFlight.load(std::memory_order_relaxed); }
+int NetworkOperationsInFlight() {
+  return gInFlight.load(std::memory_order_relaxed);
+}
 
-NetworkWait::NetworkWait() { gInFlight.fetch_add(1, std::memory_order_relaxed); }
+NetworkWait::NetworkWait() {
+  gInFlight.fetch_add(1, std::memory_order_relaxed);
+}
 
 NetworkWait& NetworkWait::operator=(NetworkWait&& other) noexcept {
   if (this != &other) {

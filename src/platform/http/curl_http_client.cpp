@@ -2,10 +2,12 @@
 // libcurl here resolves names on its own threads, so no frame waits for DNS.
 #include <curl/curl.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -65,6 +67,16 @@ CURLcode AddExtraCa(CURL*, void* sslContext, void* user) {
   const auto* file = static_cast<const std::string*>(user);
   X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
   return X509_STORE_load_file(store, file->c_str()) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+// libcurl reads no trust variables of its own; the ones OpenSSL (and curl's own tool) read are
+// honoured here as the WebSocket client's OpenSSL context honours them.
+void TrustFromEnvironment(CURL* easy) {
+  const char* file = std::getenv("CURL_CA_BUNDLE");
+  if (!file || !*file) file = std::getenv(X509_get_default_cert_file_env());
+  if (file && *file) curl_easy_setopt(easy, CURLOPT_CAINFO, file);
+  const char* dir = std::getenv(X509_get_default_cert_dir_env());
+  if (dir && *dir) curl_easy_setopt(easy, CURLOPT_CAPATH, dir);
 }
 
 bool HasHeader(const HttpRequest& request, std::string_view name) {
@@ -153,6 +165,7 @@ class CurlHttpClient : public HttpClient, private engine::FramePoller {
                      static_cast<long>(options_.connectTimeout.count()));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
                      static_cast<long>(request.timeout.value_or(options_.timeout).count()));
+    TrustFromEnvironment(e);
     if (!request.proxy.empty()) curl_easy_setopt(e, CURLOPT_PROXY, request.proxy.c_str());
     if (!options_.extraCaFile.empty()) {
       curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);

@@ -129,7 +129,8 @@ class HttpClient {
 
 struct HttpClientOptions {
   // PEM file of certificate authorities trusted in addition to the system's (private CAs,
-  // tests). Verification stays on either way.
+  // tests). Verification stays on either way. The system's store is OpenSSL's: SSL_CERT_FILE
+  // (or CURL_CA_BUNDLE) and SSL_CERT_DIR replace the built-in bundle and folder.
   std::string extraCaFile;
   // Limits for every request, so a server that accepts and never answers ends in a
   // ConnectionError instead of a wait without end. A request's own `timeout` replaces the

@@ -13,8 +13,10 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "platform/websocket/websocket.h"
@@ -38,6 +40,33 @@ constexpr std::size_t kMaxMessageBytes = 16 * 1024 * 1024;
 constexpr auto kDestroyWait = std::chrono::milliseconds(5);
 
 const auto kTuple = net::as_tuple(net::use_awaitable);
+
+// Transport threads still running, so the host can let closes finish before the process ends.
+struct RunningThreads {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int count = 0;
+
+  void Started() {
+    std::lock_guard lock(mutex);
+    ++count;
+  }
+  void Ended() {
+    std::lock_guard lock(mutex);
+    --count;
+    ended.notify_all();
+  }
+  bool WaitForNone(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex);
+    return ended.wait_for(lock, limit, [this] { return count == 0; });
+  }
+};
+
+RunningThreads& Threads() {
+  // Never destroyed: a thread left to finish its close may end after the statics are gone.
+  static auto* threads = new RunningThreads;
+  return *threads;
+}
 
 // Methods of one transport share the transport's thread; nothing here needs a lock.
 class Transport {
@@ -254,7 +283,7 @@ class BeastWebSocket : public WebSocket {
  protected:
   void StartTransport() override {
     auto parsed = ParseWebSocketUrl(url());
-    if (!parsed) throw WebSocketError("not a ws:// or wss:// address: " + url());
+    if (!parsed) throw WebSocketError("not a ws:// or wss:// address: " + AddressForMessages(url()));
     io_ = std::make_shared<net::io_context>(1);
     if (parsed->secure) {
       auto context = std::make_shared<ssl::context>(ssl::context::tls_client);
@@ -298,9 +327,11 @@ class BeastWebSocket : public WebSocket {
     net::co_spawn(*io_, session->Run(), net::detached);
     std::promise<void> finished;
     finished_ = finished.get_future();
+    Threads().Started();
     thread_ = std::thread([io = io_, context, finished = std::move(finished)]() mutable {
       io->run();
       finished.set_value();
+      Threads().Ended();
     });
   }
 
@@ -316,9 +347,15 @@ std::unique_ptr<WebSocket> CreateWebSocket(const std::string& url, WebSocketOpti
   return std::make_unique<BeastWebSocket>(url, std::move(options));
 }
 
-WebSocketFactory DefaultWebSocketFactory() {
-  return [](const std::string& url, const WebSocketOptions& options) {
-    return CreateWebSocket(url, options);
+bool WaitForWebSocketsToClose(std::chrono::milliseconds limit) {
+  return Threads().WaitForNone(limit);
+}
+
+WebSocketFactory DefaultWebSocketFactory(std::string extraCaFile) {
+  return [extraCaFile](const std::string& url, const WebSocketOptions& options) {
+    WebSocketOptions withCa = options;
+    if (withCa.extraCaFile.empty()) withCa.extraCaFile = extraCaFile;
+    return CreateWebSocket(url, std::move(withCa));
   };
 }
 

@@ -1,4 +1,5 @@
 #include "platform/websocket/fake_websocket.h"
+#include "platform/websocket/websocket_url.h"
 
 #include <algorithm>
 
@@ -45,8 +46,8 @@ void FakeWebSocket::PeerDrop(const std::string& error) {
 
 void FakeWebSocket::StartTransport() {
   connectCalled_ = true;
-  if (url().rfind("ws://", 0) != 0 && url().rfind("wss://", 0) != 0) {
-    throw WebSocketError("not a ws:// or wss:// address: " + url());
+  if (!ParseWebSocketUrl(url())) {
+    throw WebSocketError("not a ws:// or wss:// address: " + AddressForMessages(url()));
   }
   if (hub_ && hub_->autoAccept) PeerAccept();
 }

@@ -1,4 +1,5 @@
 #include "platform/websocket/websocket.h"
+#include "platform/websocket/websocket_url.h"
 
 #include "engine/log.h"
 
@@ -137,7 +138,7 @@ WebSocketState WebSocket::State() const {
 }
 
 WebSocketWait WebSocket::Connect() {
-  if (started_) return WebSocketWait(waits_, "WebSocket " + url_ + " was already connected once");
+  if (started_) return WebSocketWait(waits_, "WebSocket " + AddressForMessages(url_) + " was already connected once");
   started_ = true;
   mailbox_->SetState(WebSocketState::Connecting);
   try {

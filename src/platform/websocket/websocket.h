@@ -7,6 +7,7 @@
 //   ws->onMessage.AddListener([](const platform::WebSocket::Bytes& b) { ... });
 //   co_await ws->Connect();  // returns when the connection has ended (failed or closed)
 #include <atomic>
+#include <chrono>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -35,7 +36,8 @@ struct WebSocketOptions {
   // Sent with the opening handshake, in order.
   std::vector<std::pair<std::string, std::string>> headers;
   // PEM file of certificate authorities trusted in addition to the system's (private CAs,
-  // tests). Verification stays on either way.
+  // tests). Verification stays on either way. The system's store is OpenSSL's: SSL_CERT_FILE
+  // and SSL_CERT_DIR replace the built-in bundle and folder.
   std::string extraCaFile;
 };
 
@@ -179,6 +181,13 @@ using WebSocketFactory =
 // The desktop client (Boost.Beast on its own I/O thread; ws:// and wss:// with certificate and
 // host-name verification).
 std::unique_ptr<WebSocket> CreateWebSocket(const std::string& url, WebSocketOptions options = {});
-WebSocketFactory DefaultWebSocketFactory();
+
+// Waits, at most `limit`, until no desktop connection is left running: destroying one starts
+// its closing handshake and returns at once, the handshake ends on the connection's thread.
+// True when none is left. The host calls it before the process exits, so servers see a close.
+bool WaitForWebSocketsToClose(std::chrono::milliseconds limit);
+// The desktop client for every connection; `extraCaFile` is trusted by those whose options
+// name no CA file of their own.
+WebSocketFactory DefaultWebSocketFactory(std::string extraCaFile = {});
 
 }  // namespace platform

@@ -28,6 +28,12 @@ std::string WebSocketUrl::HostHeader() const {
   return defaultPort ? name : name + ":" + port;
 }
 
+std::string AddressForMessages(std::string_view url) {
+  // Everything from the first '?', '#' or '&' goes: a malformed address may start its query
+  // with either.
+  return std::string(url.substr(0, url.find_first_of("?#&")));
+}
+
 std::optional<WebSocketUrl> ParseWebSocketUrl(std::string_view url) {
   WebSocketUrl result;
   if (StartsWithNoCase(url, "wss://")) {

@@ -18,4 +18,8 @@ struct WebSocketUrl {
 
 std::optional<WebSocketUrl> ParseWebSocketUrl(std::string_view url);
 
+// The address without its query and fragment, for error texts: game-server queries carry a
+// signature, and a malformed address must not leak it either.
+std::string AddressForMessages(std::string_view url);
+
 }  // namespace platform

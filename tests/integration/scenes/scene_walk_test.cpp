@@ -64,9 +64,9 @@ tap //Logout
 wait_for //LoginLoading disappears 60
 {"id": "where", "cmd": "scene"}
 )";
-  integration::CommandRun run = integration::RunCommand(
-      std::string(CASINO_BINARY) + " --headless --data-dir '" + (folder / "data").string() +
-      "' --drive '" + script.string() + "'");
+  integration::CommandRun run =
+      integration::RunCommand(std::string(CASINO_BINARY) + " --headless --data-dir '" +
+                              (folder / "data").string() + "' --drive '" + script.string() + "'");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(SceneReplies(run.output),
             (std::vector<std::string>{"Login", "MainMenu1", "BuffaloChooseRoom", "Buffalo",

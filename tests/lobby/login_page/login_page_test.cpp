@@ -457,6 +457,16 @@ TEST_F(LoginPageTest, ContactButtonsDoNothingWithoutAStoredValue) {
   EXPECT_EQ(t.app().openedUrls, std::vector<std::string>{"tg://resolve?domain=casino_help"});
 }
 
+TEST_F(LoginPageTest, TelegramFallsBackToTheStoredValueWhenTheAppLinkDoesNotOpen) {
+  Build();
+  FinishOpening();
+  t.app().refusedSchemes = {"tg"};  // no Telegram app on this device
+  settings.SetString(keys::Telegram, "https://t.me/casino_help");
+  page->OpenTelegram();
+  EXPECT_EQ(t.app().refusedUrls, std::vector<std::string>{"tg://resolve?domain=casino_help"});
+  EXPECT_EQ(t.app().openedUrls, std::vector<std::string>{"https://t.me/casino_help"});
+}
+
 TEST_F(LoginPageTest, ForceUpdateShowsTheUpdatePanelOnlyWhenTrue) {
   struct Case {
     const char* forceUpdate;

@@ -8,6 +8,7 @@
 
 #include "engine/testing/test_engine.h"
 #include "loopback_server.h"
+#include "tls_cases.h"
 #include "platform/activity/network_activity.h"
 #include "platform/http/http.h"
 #include "platform/http/texture_download.h"
@@ -293,35 +294,38 @@ TEST(HttpLoopback, SecureRequestDoesNotFollowARedirectToPlainHttp) {
 
 TEST(HttpLoopback, TlsAcceptsOnlyAVerifiedCertificateForTheHost) {
   const auto& pki = testing::GetTestPki();
-  struct Case {
-    const char* name;
-    const testing::TestCertificate* certificate;
-    const char* refusal;  // nullptr: accepted
-  };
-  const Case cases[] = {
-      {"ca-signed", &pki.good, nullptr},
-      {"self-signed", &pki.selfSigned, "self-signed certificate"},
-      {"expired", &pki.expired, "certificate has expired"},
-      {"wrong host", &pki.wrongHost, "no alternative certificate subject name matches target host name 'localhost'"},
-  };
-  for (const Case& test : cases) {
+  for (const testing::TlsCertificateCase& test : testing::TlsCertificateCases()) {
     SCOPED_TRACE(test.name);
     LoopbackHttpServer server(Route, test.certificate);
     Client c(HttpClientOptions{.extraCaFile = pki.caFile});
     HttpResponse response = c.Get(server.Url("/ok"));
-    if (!test.refusal) {
+    if (!test.httpRefusal) {
       EXPECT_EQ(response.result, HttpResult::Success) << response.error;
       EXPECT_EQ(response.statusCode, 200);
       continue;
     }
     EXPECT_EQ(response.result, HttpResult::ConnectionError);
-    EXPECT_NE(response.error.find(test.refusal), std::string::npos) << response.error;
+    EXPECT_NE(response.error.find(test.httpRefusal), std::string::npos) << response.error;
     EXPECT_TRUE(server.requests().empty());
   }
-  // Without the extra CA the test CA is not trusted.
+}
+
+TEST(HttpLoopback, TheTestCaIsTrustedThroughTheOptionOrOpenSslsEnvironmentOnly) {
+  const auto& pki = testing::GetTestPki();
   LoopbackHttpServer server(Route, &pki.good);
-  Client c;
-  EXPECT_EQ(c.Get(server.Url("/ok")).result, HttpResult::ConnectionError);
+  for (const testing::TrustCase& test : testing::TrustCases()) {
+    SCOPED_TRACE(test.name);
+    testing::ScopedTrustEnvironment trust(test.variable, test.value);
+    Client c(HttpClientOptions{.extraCaFile = test.extraCaFile ? pki.caFile : ""});
+    HttpResponse response = c.Get(server.Url("/ok"));
+    if (test.trusted) {
+      EXPECT_EQ(response.result, HttpResult::Success) << response.error;
+    } else {
+      EXPECT_EQ(response.result, HttpResult::ConnectionError);
+      EXPECT_NE(response.error.find("unable to get local issuer certificate"), std::string::npos)
+          << response.error;
+    }
+  }
 }
 
 TEST(HttpLoopback, TextureDownloadDecodesOrReportsDataProcessingError) {

@@ -92,6 +92,11 @@ TestPki Generate() {
   Cert ca = NewCert("Casino Test CA", caKey.get(), nullptr, nullptr, -day, 30 * day, nullptr, true);
   pki.caFile = pki.folder + "/ca.pem";
   WritePem(pki.caFile, ca.get());
+  pki.caDir = pki.folder + "/ca-dir";
+  std::filesystem::create_directory(pki.caDir);
+  char hashed[16];
+  std::snprintf(hashed, sizeof hashed, "%08lx.0", X509_subject_name_hash(ca.get()));
+  WritePem(pki.caDir + "/" + hashed, ca.get());
 
   auto issue = [&](const std::string& name, TestCertificate& out, long from, long to,
                    const char* altNames, bool selfSigned) {

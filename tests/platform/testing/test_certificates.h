@@ -14,6 +14,7 @@ struct TestCertificate {
 struct TestPki {
   std::string folder;
   std::string caFile;  // the CA a test trusts as an extra authority
+  std::string caDir;   // a folder holding only that CA under its hashed name (SSL_CERT_DIR)
   TestCertificate good;
   TestCertificate selfSigned;
   TestCertificate expired;

@@ -8,6 +8,7 @@
 
 #include "engine/testing/test_engine.h"
 #include "loopback_server.h"
+#include "tls_cases.h"
 #include "platform/websocket/websocket.h"
 #include "websocket_events.h"
 
@@ -174,26 +175,39 @@ TEST(WebSocketLoopback, DestroyingWhileConnectedDoesNotWaitForThePeer) {
   EXPECT_TRUE(c.connect.ended);
 }
 
+TEST(WebSocketLoopback, QuittingWaitsABoundedTimeForDestroyedConnectionsToClose) {
+  LoopbackWebSocketServer server;
+  {
+    Client c(server.Url());
+    ASSERT_TRUE(c.UntilLines(1));
+    ASSERT_TRUE(c.Until([&] { return server.openConnections() == 1; }));
+  }
+  // Generous: another test's connection may still be waiting out its close time-out.
+  EXPECT_TRUE(WaitForWebSocketsToClose(std::chrono::seconds(8)));
+  EXPECT_EQ(server.closeCodes(), std::vector<int>{1001});
+  EXPECT_EQ(server.openConnections(), 0);
+
+  // A peer that never answers the close holds the wait only as long as asked.
+  LoopbackWebSocketServer hung;
+  hung.SetIgnoreClose(true);
+  {
+    Client c(hung.Url());
+    ASSERT_TRUE(c.UntilLines(1));
+  }
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WaitForWebSocketsToClose(std::chrono::milliseconds(200)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
 TEST(WebSocketLoopback, TlsAcceptsOnlyAVerifiedCertificateForTheHost) {
   const auto& pki = testing::GetTestPki();
-  struct Case {
-    const char* name;
-    const testing::TestCertificate* certificate;
-    const char* refusal;  // nullptr: accepted
-  };
-  const Case cases[] = {
-      {"ca-signed", &pki.good, nullptr},
-      {"self-signed", &pki.selfSigned, "self-signed certificate"},
-      {"expired", &pki.expired, "certificate has expired"},
-      {"wrong host", &pki.wrongHost, "hostname mismatch"},
-  };
-  for (const Case& test : cases) {
+  for (const testing::TlsCertificateCase& test : testing::TlsCertificateCases()) {
     SCOPED_TRACE(test.name);
     LoopbackWebSocketServer server(test.certificate);
     WebSocketOptions options;
     options.extraCaFile = pki.caFile;  // trusted in every case: only the named fault refuses
     Client c(server.Url("/secure"), options);
-    if (!test.refusal) {
+    if (!test.webSocketRefusal) {
       ASSERT_TRUE(c.UntilLines(1));
       EXPECT_EQ(c.events->lines[0], "open");
       c.ws->SendText("over tls");
@@ -209,9 +223,37 @@ TEST(WebSocketLoopback, TlsAcceptsOnlyAVerifiedCertificateForTheHost) {
     ASSERT_TRUE(c.Until([&] { return c.connect.ended; }));
     ASSERT_EQ(c.events->lines.size(), 2u);
     EXPECT_TRUE(Has(c.events->lines[0], "error:TLS handshake with localhost:")) << c.events->lines[0];
-    EXPECT_TRUE(Has(c.events->lines[0], test.refusal)) << c.events->lines[0];
+    EXPECT_TRUE(Has(c.events->lines[0], test.webSocketRefusal)) << c.events->lines[0];
     EXPECT_EQ(c.events->lines[1], "close:1006");
     EXPECT_EQ(server.openConnections(), 0);
+  }
+}
+
+TEST(WebSocketLoopback, TheTestCaIsTrustedThroughTheOptionOrOpenSslsEnvironmentOnly) {
+  const auto& pki = testing::GetTestPki();
+  LoopbackWebSocketServer server(&pki.good);
+  for (const testing::TrustCase& test : testing::TrustCases()) {
+    if (test.httpOnly) continue;
+    SCOPED_TRACE(test.name);
+    testing::ScopedTrustEnvironment trust(test.variable, test.value);
+    engine::testing::TestEngine t;
+    // The factory the client wires every connection through carries the option.
+    auto ws = DefaultWebSocketFactory(test.extraCaFile ? pki.caFile : "")(server.Url(), {});
+    SocketEvents events(*ws);
+    WaitResult connect;
+    t.engine.StartRoutine(AwaitConnect(*ws, connect));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          t.Frames(1);
+          ws->DispatchMessageQueue();
+        },
+        [&] { return !events.lines.empty(); }));
+    if (test.trusted) {
+      EXPECT_EQ(events.lines[0], "open");
+    } else {
+      EXPECT_TRUE(Has(events.lines[0], "unable to get local issuer certificate"))
+          << events.lines[0];
+    }
   }
 }
 
@@ -242,16 +284,6 @@ TEST(WebSocketLoopback, TlsServerCloseIsANormalClose) {
   server.Close(1000);
   ASSERT_TRUE(c.Until([&] { return c.connect.ended; }));
   EXPECT_EQ(c.events->lines, (Lines{"open", "close:1000"}));
-}
-
-TEST(WebSocketLoopback, UntrustedCaIsRefusedWithoutTheExtraCaFile) {
-  const auto& pki = testing::GetTestPki();
-  LoopbackWebSocketServer server(&pki.good);
-  Client c(server.Url());
-  ASSERT_TRUE(c.Until([&] { return c.connect.ended; }));
-  ASSERT_FALSE(c.events->lines.empty());
-  EXPECT_TRUE(Has(c.events->lines[0], "unable to get local issuer certificate"))
-      << c.events->lines[0];
 }
 
 }  // namespace

@@ -68,18 +68,69 @@ TEST(WebSocket, SendBeforeOpenFailsAndSecondConnectThrows) {
   EXPECT_TRUE(first.thrown.empty());
 }
 
-TEST(WebSocket, BadAddressThrowsFromConnectWithoutEvents) {
+TEST(WebSocket, BadAddressThrowsFromConnectWithoutEventsOrItsQuery) {
   engine::testing::TestEngine t;
   FakeWebSocketHub hub;
-  auto ws = hub.Factory()("http://game.example/ws", {});
-  SocketEvents events(*ws);
-  WaitResult connect;
-  t.engine.StartRoutine(AwaitConnect(*ws, connect));
+  // Game-server addresses carry a signature in their query; a malformed base address must not
+  // bring it into the error text, with the desktop transport or the scripted one.
+  const char* addresses[] = {
+      "http://game.example/ws?userId=7&sign=S3CRET&requestTime=1",
+      "game.example/ws?userId=7&sign=S3CRET",
+      "ws://[::1/ws?userId=7&sign=S3CRET",
+      "ws://game.example:99999/ws?sign=S3CRET",
+      "wss://user@game.example/ws?sign=S3CRET",
+      "ftp://game.example&sign=S3CRET#frag",
+  };
+  for (const WebSocketFactory& factory : {hub.Factory(), DefaultWebSocketFactory()}) {
+    for (const char* address : addresses) {
+      SCOPED_TRACE(address);
+      auto ws = factory(address, {});
+      SocketEvents events(*ws);
+      WaitResult connect;
+      t.engine.StartRoutine(AwaitConnect(*ws, connect));
+      t.Frames(1);
+      EXPECT_TRUE(connect.ended);
+      EXPECT_NE(connect.thrown.find("not a ws:// or wss:// address"), std::string::npos)
+          << connect.thrown;
+      EXPECT_EQ(connect.thrown.find("S3CRET"), std::string::npos) << connect.thrown;
+      EXPECT_EQ(connect.thrown.find("sign="), std::string::npos) << connect.thrown;
+      ws->DispatchMessageQueue();
+      EXPECT_TRUE(events.lines.empty());
+    }
+  }
+  // Nor does a second attempt's refusal.
+  auto ws = hub.Factory()("ws://game.example/ws?userId=7&sign=S3CRET", {});
+  WaitResult first, second;
+  t.engine.StartRoutine(AwaitConnect(*ws, first));
+  t.engine.StartRoutine(AwaitConnect(*ws, second));
   t.Frames(1);
-  EXPECT_TRUE(connect.ended);
-  EXPECT_NE(connect.thrown.find("not a ws:// or wss:// address"), std::string::npos);
-  ws->DispatchMessageQueue();
-  EXPECT_TRUE(events.lines.empty());
+  EXPECT_NE(second.thrown.find("ws://game.example/ws was already connected once"),
+            std::string::npos)
+      << second.thrown;
+}
+
+TEST(WebSocket, ConnectingAndClosingCountAsNetworkOperationsInFlight) {
+  engine::testing::TestEngine t;
+  FakeWebSocketHub hub;
+  hub.autoAccept = false;
+  const int before = NetworkOperationsInFlight();
+  auto ws = hub.Factory()("ws://game.example/ws", {});
+  WaitResult connect, close;
+  t.engine.StartRoutine(AwaitConnect(*ws, connect));
+  EXPECT_EQ(NetworkOperationsInFlight(), before + 1);
+  hub.Last()->PeerAccept();
+  EXPECT_EQ(NetworkOperationsInFlight(), before);  // open: nothing is due until asked
+  hub.Last()->answerClose = false;
+  t.engine.StartRoutine(AwaitClose(*ws, close));
+  EXPECT_EQ(NetworkOperationsInFlight(), before + 1);
+  hub.Last()->PeerClose(kCloseNormal);
+  EXPECT_EQ(NetworkOperationsInFlight(), before);
+  // An attempt that never opens ends its count with the socket.
+  auto refused = hub.Factory()("ws://game.example/ws", {});
+  t.engine.StartRoutine(AwaitConnect(*refused, connect));
+  EXPECT_EQ(NetworkOperationsInFlight(), before + 1);
+  refused.reset();
+  EXPECT_EQ(NetworkOperationsInFlight(), before);
 }
 
 TEST(WebSocket, HandlerDestroyingTheSocketStopsDelivery) {
