@@ -8,10 +8,13 @@
 #include "engine/application.h"
 #include "lobby/catalog_rules.h"
 #include "lobby/clicker.h"
+#include "lobby/element_setters.h"
 #include "lobby/game_catalog_persistence.h"
 #include "lobby/image_cache.h"
 #include "lobby/jackpot_counter.h"
 #include "lobby/lobby_login.h"
+#include "lobby/providers.h"
+#include "lobby/slot_controller.h"
 #include "platform/files/atomic_file.h"
 #include "platform/image/image_codec.h"
 #include "platform/json/json_record.h"
@@ -288,6 +291,92 @@ TEST_F(CatalogTest, RestoringLogsWhatTheLobbyLacks) {
         "MainMenu1");
     EXPECT_TRUE(t.log.Contains(c.log)) << c.log;
   }
+}
+
+constexpr const char* kBarProducts =
+    "/api/v1/user/operators/products?page=0&size=30&gameTypeId=&productName=";
+constexpr const char* kPanelProducts =
+    "/api/v1/user/operators/products?page=0&gameTypeId=&productName=";
+
+TEST_F(CatalogTest, TheProviderBarShowsTheButtonOfEveryProviderTheServerNames) {
+  // Ids come as text or as numbers; the bar reads both.
+  Script(kBarProducts, 200, R"({"data":{"content":[
+      {"id":"1","provider":"PG_SOFT","gameType":"SLOT"},
+      {"id":2,"provider":"Pragmatic-Play"},
+      {"id":3,"provider":"JDB","gameType":"Fishing"},
+      {"id":4,"provider":null,"gameType":null},
+      {"id":5,"provider":"Unknown"}]}})");
+  Open();
+  Finish();
+  auto* bar = engine::FindObjectOfType<SlotController>(true);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->Pg->activeSelf());
+  EXPECT_TRUE(bar->PP->activeSelf());
+  EXPECT_TRUE(bar->JDB->activeSelf());
+  EXPECT_TRUE(bar->Fishing->activeSelf());
+  EXPECT_FALSE(bar->Live22->activeSelf());
+  EXPECT_FALSE(bar->Jili->activeSelf());
+  for (const char* line : {"✅ Activated PG Soft", "✅ Activated PragmaticPlay", "✅ Activated JDB",
+                           "✅ Activated Fishing"})
+    EXPECT_EQ(LogCount(line), 1) << line;
+  EXPECT_EQ(LogCount("✅ Activated Live22"), 0);
+}
+
+TEST_F(CatalogTest, TheProvidersPanelCachesEachLogoByProductNameAndFetchesItAgainWhenItMoves) {
+  session::ServiceConfig config;
+  config.apiUrl = "https://api.example.test/";
+  config.agentcode = "AG-LOBBY";
+  config.ImageUrl = "https://img.test/";
+  session::GlobalValueManager::Configure(config);
+  Script(kPanelProducts, 200, R"({"data":{"size":2,"content":[
+      {"id":"1","productName":"Live22","imageUrl":"logos/live22.png"},
+      {"id":2,"productName":"PG Soft","imageUrl":"logos/pg.png"}]}})");
+  Script("/logos/live22.png", 200, PngBytes(7));
+  Script("/logos/pg.png", 200, PngBytes(8));
+  Script("/logos/pg-new.png", 200, PngBytes(9));
+  Open();
+  Finish();
+  GameObject* panel = FindDescendant(login->ErrorPrompt->parent(), "ProvidersPanel");
+  ASSERT_NE(panel, nullptr);
+  auto open = [&] {
+    panel->SetActive(false);
+    panel->SetActive(true);
+    t.Seconds(0.5f);
+  };
+  open();
+  auto* providers = panel->GetComponent<Providers>();
+  GameObject* list = providers->listContainer.get();
+  ASSERT_EQ(list->childCount(), 2);
+  EXPECT_EQ(list->GetChild(0)->GetComponentInChildren<engine::Text>()->text, "Live22");
+  EXPECT_EQ(list->GetChild(1)->GetComponentInChildren<engine::Image>()->sprite->width, 8);
+  EXPECT_TRUE(t.log.Contains("Loaded 2 providers for"));
+  EXPECT_EQ(LogCount("Downloaded & cached new image for Live22"), 1);
+  EXPECT_FALSE(providers->loadingPanel->activeSelf());
+  UrlCache index = ReadImageCache(DataFolder() / "imageCache.json");
+  EXPECT_EQ(index["PG Soft"], "https://img.test/logos/pg.png");
+  EXPECT_TRUE(fs::exists(DataFolder() / (platform::Md5Hex("PG Soft") + ".png")));
+
+  // Opening again hides the old tiles, builds new ones and reads the logos from the cache; a
+  // logo whose address moved is fetched from its new one.
+  Script(kPanelProducts, 200, R"({"data":{"size":2,"content":[
+      {"id":"1","productName":"Live22","imageUrl":"logos/live22.png"},
+      {"id":"2","productName":"PG Soft","imageUrl":"logos/pg-new.png"}]}})");
+  open();
+  ASSERT_EQ(list->childCount(), 4);
+  EXPECT_FALSE(list->GetChild(0)->activeSelf());
+  EXPECT_EQ(LogCount("Loaded cached image for Live22"), 1);
+  EXPECT_EQ(LogCount("Downloaded & cached new image for PG Soft"), 2);
+  EXPECT_EQ(list->GetChild(3)->GetComponentInChildren<engine::Image>()->sprite->width, 9);
+  int live22 = 0;
+  for (const auto& r : http.requests()) live22 += r.url == "https://img.test/logos/live22.png";
+  EXPECT_EQ(live22, 1);
+
+  // A failed list shows the status code in the panel's error element.
+  Script(kPanelProducts, 503, "{}");
+  open();
+  EXPECT_TRUE(providers->errorPanel->activeSelf());
+  EXPECT_EQ(providers->errorText->text, "503");
+  EXPECT_FALSE(providers->loadingPanel->activeSelf());
 }
 
 }  // namespace
