@@ -58,6 +58,8 @@ void Append(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
 }
 
+constexpr std::size_t kMaxCountedPaths = 1000;
+
 }  // namespace
 
 Picture DrawPicture(std::string_view path) {
@@ -85,8 +87,10 @@ PictureStore::PictureStore(const std::vector<std::string>& paths) {
 
 std::optional<Picture> PictureStore::Serve(std::string_view path) {
   std::lock_guard lock(mutex_);
-  ++counts_[std::string(path)];
   auto it = pictures_.find(path);
+  // Unknown paths are counted too (a test sees a client asking for a wrong one), but only so
+  // many, so that a client inventing addresses cannot grow the table without end.
+  if (it != pictures_.end() || counts_.size() < kMaxCountedPaths) ++counts_[std::string(path)];
   if (it == pictures_.end()) return std::nullopt;
   // Drawn on first demand: most servers (tests, a client that has its cache) never need them.
   if (!it->second) it->second = DrawPicture(path);
