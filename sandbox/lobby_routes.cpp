@@ -12,7 +12,8 @@ namespace {
 namespace http = boost::beast::http;
 
 bool IsLobbyRoute(std::string_view route) {
-  return route == "user/vip" || route.starts_with("user/vip/") || route == "user/operators/games";
+  return route == "user/vip" || route.starts_with("user/vip/") || route == "user/operators/games" ||
+         route == "user/operators/products";
 }
 
 }  // namespace

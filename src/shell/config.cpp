@@ -241,6 +241,7 @@ session::ServiceConfig LoopbackConfig(std::uint16_t port, std::string_view agent
   c.WebsocketUrl = "ws://" + hostPort;
   c.agentcode = std::string(agentCode);
   c.updateLink = "http://" + hostPort + "/download";  // the sandbox's own update site
+  c.ImageUrl = "http://" + hostPort + "/";  // product logos are relative to the server
   return c;
 }
 

@@ -6,12 +6,14 @@
 #include "burmese/display.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
+#include "lobby/game_catalog_persistence.h"
 #include "lobby/lobby_login.h"
 #include "lobby/login_page.h"
 #include "lobby/user_menu.h"
 #include "lobby/vip_controller.h"
 #include "platform/settings/settings_store.h"
 #include "scenes/common/scene_parts.h"
+#include "scenes/lobby/catalog_panels.h"
 #include "scenes/lobby/wallet_popups.h"
 #include "session/global_value_manager.h"
 #include "session/settings_keys.h"
@@ -267,16 +269,15 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
   }
   MakeButton(
       "Logout", screen, {860, -480}, {170, 70}, "button_red",
-      [] { engine::SceneManager::LoadScene(lobby::kLoginScene); }, "Log out", 28);
+      [] {
+        // The catalog's tiles wait on their holder for the next lobby of this process.
+        if (auto* store = lobby::GameCatalogPersistence::Instance())
+          store->MoveBCObjectsToBuffaloRoot();
+        engine::SceneManager::LoadScene(lobby::kLoginScene);
+      },
+      "Log out", 28);
 
-  GameObject* slots = Ui("SlotContent", screen, {-100, 60}, {1000, 520});
-  AddImage(slots, Art("panel_dark"));
-  Label("Caption", slots, {0, 230}, {960, 50}, 30, kGold, "Hot slots");
-  login->slotcontent = slots;
-  GameObject* fish = Ui("FishContent", screen, {640, 60}, {420, 520});
-  AddImage(fish, Art("panel_dark"));
-  Label("Caption", fish, {0, 230}, {400, 50}, 30, kGold, "Fishing");
-  login->fishcontent = fish;
+  BuildCatalogPanels(login, screen, canvas, options.services);
 
   GameObject* activity = Ui("ActivityCenter", screen, {1092, 220}, {300, 110});
   CornerAnchor(activity);
