@@ -66,7 +66,7 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown) : impl_(std::make_
   session::Services services{impl_->settings.get(), impl_->secure.get(), impl_->http.get()};
   RegisterSplashScene();
   scenes::RegisterLoginScene({services, false, backKeyDown});
-  scenes::RegisterLobbyScene({services});
+  scenes::RegisterLobbyScene({services, backKeyDown});
   scenes::RegisterBuffaloRoomScene({impl_->settings.get(), impl_->http.get()});
   scenes::RegisterBuffaloScene({impl_->settings.get(), platform::DefaultWebSocketFactory(), ""});
 }
