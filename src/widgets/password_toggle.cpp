@@ -14,8 +14,7 @@ void PasswordToggle::Toggle() {
   if (!field) return;
   field->contentType =
       isPasswordShown ? engine::ContentType::Standard : engine::ContentType::Password;
-  // Re-setting the same text redraws the label in the new form.
-  field->SetTextWithoutNotify(field->text());
+  if (auto* label = field->textComponent.get()) label->text = field->displayText();
 }
 
 void ImmediateWarning::OnEnable() {

@@ -40,6 +40,7 @@ bool SceneAudioStarter::IsExcluded(std::string_view sceneName) const {
 
 void SceneAudioStarter::PlayTrack() {
   if (auto* track = sceneAudioSource.get()) {
+    track->clip = sceneStartClip;
     track->SetVolume(DEFAULT_VOLUME);
     track->Play();
   }
@@ -47,6 +48,8 @@ void SceneAudioStarter::PlayTrack() {
 
 void SceneAudioStarter::PlayAudioIfAllowed(std::string_view sceneName) {
   if (IsExcluded(sceneName) || IsSceneAudioDisabled()) return;
+  // The first screen's load notice may have started it already this frame.
+  if (auto* track = sceneAudioSource.get(); track && track->isPlaying()) return;
   PlayTrack();
 }
 
