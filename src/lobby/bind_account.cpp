@@ -21,12 +21,12 @@ std::string TextOf(const engine::Weak<engine::InputField>& field) {
 void BindAccount::OnEnable() {
   if (shown_) return;
   shown_ = true;
-  SetBurmese(NameText, "အကောင့်နာမည်");
+  SetBurmese(NameText, "အကောင့်နာမည်");
   SetBurmese(NameBoxText, "4လုံးမှ12လုံးထိထားရှိနိုင်သည်");
-  SetBurmese(PasswordText, "အကောင့်စကားဝှက်");
+  SetBurmese(PasswordText, "အကောင့်စကားဝှက်");
   SetBurmese(PasswordBoxText, "8လုံးမှစ၍16လုံးအထိထားနိုင်သည်");
   SetBurmese(ConfirmPasswordText, "စကားဝှက်အတည်ပြုခြင်း");
-  SetBurmese(ConfirmPasswordBoxText, "စကားဝှက်ကိုပြန်လည်ရိုက်ထည့်ပါ");
+  SetBurmese(ConfirmPasswordBoxText, "စကားဝှက်ကိုပြန်လည်ရိုက်ထည့်ပါ");
   SetBurmese(ConfirmButton, "သေချာပါတယ်။");
 }
 

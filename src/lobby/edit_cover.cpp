@@ -16,7 +16,7 @@ void EditCover::OnEnable() {
   if (shown_) return;
   shown_ = true;
   SetBurmese(ButtonClickText, "သေချာပါတယ်။");
-  SetBurmese(EditText, "သင့်၏ခေါင်းစဉ်ဓာတ်ပုံကိုရွေးပါ");
+  SetBurmese(EditText, "သင့်၏ခေါင်းစဉ်ဓာတ်ပုံကိုရွေးပါ");
   selectedIndex = services.settings ? services.settings->GetInt(session::keys::Profile, 0) : 0;
   if (selectedIndex >= 0 && static_cast<std::size_t>(selectedIndex) < iconImages.size()) {
     if (auto* preview = ProfileImage.get()) preview->sprite = iconImages[selectedIndex];

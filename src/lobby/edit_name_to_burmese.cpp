@@ -10,16 +10,16 @@
 namespace lobby {
 namespace {
 
-constexpr std::string_view kNamePrompt = "နာမည်အတိုခေါက်အသစ်ကိုရေးထည့်ပါ";
+constexpr std::string_view kNamePrompt = "နာမည်အတိုခေါက်အသစ်ကိုရေးထည့်ပါ";
 
 }  // namespace
 
 void EditNameToBurmese::OnEnable() {
   if (shown_) return;
   shown_ = true;
-  SetBurmese(NewNameTop, "နာမည်အသစ်ထည့်ပါ");
+  SetBurmese(NewNameTop, "နာမည်အသစ်ထည့်ပါ");
   SetBurmese(NameInputText, kNamePrompt);
-  SetBurmese(Onetime, "အကောင့်ကိုတစ်ကြိမ်သာပြုပြင်နိုင်သည်");
+  SetBurmese(Onetime, "အကောင့်ကိုတစ်ကြိမ်သာပြုပြင်နိုင်သည်");
 }
 
 void EditNameToBurmese::UpdateName() {

@@ -8,7 +8,7 @@ namespace lobby {
 
 // Shown for a name or password that is empty, blank or shorter than four characters.
 inline constexpr std::string_view kBindLengthMessage = "4 မှ 12 ဂဏန်းများ";
-inline constexpr std::string_view kBindMismatchMessage = "နှစ်ကြိမ်ထည့်သောစကားဝှက်မတူပါ";
+inline constexpr std::string_view kBindMismatchMessage = "နှစ်ကြိမ်ထည့်သောစကားဝှက်မတူပါ";
 
 struct BindProblem {
   std::string_view message;  // for the player, before display conversion

@@ -30,7 +30,7 @@ void ShowIcon(const VipController::Ref<engine::Image>& image,
 }  // namespace
 
 void VipController::Start() {
-  SetBurmese(CurrentLevel, "လက်ရှိအဆင့်");
+  SetBurmese(CurrentLevel, "လက်ရှိအဆင့်");
   SetBurmese(Vip1,
              "*ချည်နှောင်ထားသောရွှေဒင်္ဂါးပြားအသုံးပြုခွင့်ကိုဖွင့်ပါ။ \n \n"
              "*ဂိမ်းထဲမှာချည်နှောင်ထားသောရွှေဒင်္ဂါးပြားကိုရယူနိုင်ပါသည်။\n \n"

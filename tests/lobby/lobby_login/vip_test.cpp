@@ -225,7 +225,7 @@ TEST_F(VipTest, PanelShowsStoredProgressAndRefreshesTheUserRecord) {
     UserMenu::Instance()->VipLevelCloseePopup();
     t.Seconds(0.5f);
   }
-  EXPECT_EQ(Text(vip->CurrentLevel), burmese::Display("လက်ရှိအဆင့်"));
+  EXPECT_EQ(Text(vip->CurrentLevel), burmese::Display("လက်ရှိအဆင့်"));
   EXPECT_EQ(vip->Vip3->text.empty(), false);
   EXPECT_TRUE(vip->Vip6->isBurmese);
 }

@@ -276,7 +276,7 @@ TEST_F(LoginPageTest, RegistrationChecksTheFormLocally) {
       {"abc", "password1", "password1", kRegisterShort},
       {"abcd", "pw", "pw", kRegisterShort},
       {"abcd", "password1", "   ", kRegisterShort},
-      {"abcd", "password1", "Password1", burmese::Display("နှစ်ကြိမ်ထည့်သောစကားဝှက်မတူပါ")},
+      {"abcd", "password1", "Password1", burmese::Display("နှစ်ကြိမ်ထည့်သောစကားဝှက်မတူပါ")},
   };
   Build();
   FinishOpening();
@@ -358,7 +358,7 @@ TEST_F(LoginPageTest, QuickLoginWithoutTokenAsksForAnInviteCode) {
   EXPECT_EQ(engine::SceneManager::activeSceneName(), kLoginScene);
 
   page->UserLoginWithAgentCode();
-  EXPECT_EQ(Prompt(), burmese::Display("InviteCode ရိုက်ထည့်ပါ"));
+  EXPECT_EQ(Prompt(), burmese::Display("InviteCode ရိုက်ထည့်ပါ"));
   EXPECT_FALSE(settings.HasKey(keys::agentInviteCode));
 
   Type(page->AgentInviteCode, "INV-42");
