@@ -1,5 +1,6 @@
 #include "scenes/buffalo/buffalo_labels.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -37,6 +38,16 @@ void DressBuffaloScreen(engine::GameObject* root, const platform::SettingsStore*
   };
   for (const Caption& c : captions)
     if (engine::Text* text = Named(root, c.name, c.parent)) set->Bind(c.element, text);
+  // The Burmese bet and win captions are longer than the English ones: one line, a little
+  // smaller, wide enough.
+  for (const char* field : {"totalbet", "TotalWin"}) {
+    if (engine::Text* text = set->Element(field)) {
+      auto* rect = text->gameObject()->rectTransform();
+      rect->sizeDelta.x = std::max(rect->sizeDelta.x, 320.0f);
+      text->fontSize = std::min(text->fontSize, 24);
+      text->wrap = false;
+    }
+  }
   // The maximum-bet button says "Highest" over "Bet" in two lines.
   if (engine::Text* max = Named(root, "Text", "HighestBetIcon")) {
     engine::GameObject* button = max->gameObject()->parent();
