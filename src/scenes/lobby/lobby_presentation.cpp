@@ -32,14 +32,14 @@ void WireMainMenuLabels(const session::Services& services, GameObject* canvas) {
   auto* set = canvas->AddComponent<burmese::BurmeseMainMenu>();
   set->settings = services.settings;
   const std::pair<const char*, const char*> captions[] = {
-      {"Deposit", "MainMenuScreen/Menu/DepositSettinngShowPopup/Deposit"},
-      {"Withdrawl", "MainMenuScreen/Menu/WithdrawlSettinngShowPopup/Withdrawl"},
-      {"Transactions", "MainMenuScreen/Menu/TransactionSettinngShowPopup/Transactions"},
-      {"Wallet", "MainMenuScreen/Menu/BankBoxShowPopup/Wallet"},
-      {"Setting", "MainMenuScreen/Menu/UserSettingShowPopup/Setting"},
-      {"Logout", "MainMenuScreen/Logout/Logout"},
-      {"Profile", "UserprofilePanel/UserprofileObject/EditProfileShowPopup/Profile"},
-      {"Games", "MainMenuScreen/SlotContent/Games"},
+      {"Deposit", "MainMenuScreen/Menu/DepositSettinngShowPopup/Text"},
+      {"Withdrawl", "MainMenuScreen/Menu/WithdrawlSettinngShowPopup/Text"},
+      {"Transactions", "MainMenuScreen/Menu/TransactionSettinngShowPopup/Text"},
+      {"Wallet", "MainMenuScreen/Menu/BankBoxShowPopup/Text"},
+      {"Setting", "MainMenuScreen/Menu/UserSettingShowPopup/Text"},
+      {"Logout", "MainMenuScreen/Logout/Text"},
+      {"Profile", "UserprofilePanel/UserprofileObject/EditProfileShowPopup/Text"},
+      {"Games", "MainMenuScreen/SlotContent/Caption"},
   };
   for (const auto& [field, path] : captions)
     if (engine::Text* text = TextAt(canvas, path)) set->Bind(field, text);

@@ -33,11 +33,10 @@ constexpr int kVipIcons = 7;  // levels 0 to 6
 
 GameObject* MakeButton(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
                        std::string_view sprite, std::function<void()> onClick,
-                       std::string_view caption = {}, int fontSize = 30,
-                       const std::string& captionName = "Text") {
+                       std::string_view caption = {}, int fontSize = 30) {
   GameObject* object = PlainButton(name, parent, position, size, sprite, std::move(onClick));
   if (!caption.empty())
-    Label(captionName, object, {0, 0}, size, fontSize, Color::White(), std::string(caption));
+    Label("Text", object, {0, 0}, size, fontSize, Color::White(), std::string(caption));
   return object;
 }
 
@@ -126,23 +125,21 @@ constexpr Titled kTitles[] = {
     {"WeeklyPiggyBankPopup", "Weekly bonus"},
 };
 
-// The lobby's own menu buttons, top to bottom in the left column; captions that a label set
-// writes carry its element's name.
+// The lobby's own menu buttons, top to bottom in the left column.
 struct MenuButton {
   const char* open;
   const char* caption;
-  const char* captionName;
 };
 constexpr MenuButton kMenuButtons[] = {
-    {"DepositSettinngShowPopup", "Deposit", "Deposit"},
-    {"WithdrawlSettinngShowPopup", "Withdraw", "Withdrawl"},
-    {"TransactionSettinngShowPopup", "History", "Transactions"},
-    {"ServiceSettinngShowPopup", "Service", "Text"},
-    {"BankBoxShowPopup", "Bank", "Wallet"},
-    {"VipLevelShowPopup", "VIP", "Text"},
-    {"DailyBonusPopup", "Bonus", "Text"},
-    {"ImmediatehowPopup", "Messages", "Text"},
-    {"UserSettingShowPopup", "Settings", "Setting"},
+    {"DepositSettinngShowPopup", "Deposit"},
+    {"WithdrawlSettinngShowPopup", "Withdraw"},
+    {"TransactionSettinngShowPopup", "History"},
+    {"ServiceSettinngShowPopup", "Service"},
+    {"BankBoxShowPopup", "Bank"},
+    {"VipLevelShowPopup", "VIP"},
+    {"DailyBonusPopup", "Bonus"},
+    {"ImmediatehowPopup", "Messages"},
+    {"UserSettingShowPopup", "Settings"},
 };
 
 void BuildBonusBoxes(Login* login, GameObject* window) {
@@ -268,16 +265,15 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
   GameObject* column = Ui("Menu", screen, {-840, -60}, {220, 820});
   for (std::size_t i = 0; i < std::size(kMenuButtons); ++i) {
     MakeButton(kMenuButtons[i].open, column, {0, 360.0f - 90.0f * static_cast<float>(i)}, {210, 80},
-               "button_gold", MenuCall(menu, kMenuButtons[i].open), kMenuButtons[i].caption, 28,
-               kMenuButtons[i].captionName);
+               "button_gold", MenuCall(menu, kMenuButtons[i].open), kMenuButtons[i].caption, 28);
   }
   MakeButton(
       "Logout", screen, {860, -480}, {170, 70}, "button_red",
-      [] { engine::SceneManager::LoadScene(lobby::kLoginScene); }, "Log out", 28, "Logout");
+      [] { engine::SceneManager::LoadScene(lobby::kLoginScene); }, "Log out", 28);
 
   GameObject* slots = Ui("SlotContent", screen, {-100, 60}, {1000, 520});
   AddImage(slots, Art("panel_dark"));
-  Label("Games", slots, {0, 230}, {960, 50}, 30, kGold, "Hot slots");
+  Label("Caption", slots, {0, 230}, {960, 50}, 30, kGold, "Hot slots");
   login->slotcontent = slots;
   GameObject* fish = Ui("FishContent", screen, {640, 60}, {420, 520});
   AddImage(fish, Art("panel_dark"));
@@ -314,7 +310,7 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
       login->BotBank2 = Balance("BotBank2", w, {120, 80}, "coin", "Bank");
       login->BotGoldbank2 = Balance("BotGoldbank2", w, {120, -10}, "gold", "Bank gold");
       MakeButton("EditProfileShowPopup", w, {-380, -60}, {240, 70}, "button_blue",
-                 MenuCall(menu, "EditProfileShowPopup"), "Edit", 28, "Profile");
+                 MenuCall(menu, "EditProfileShowPopup"), "Edit", 28);
       GameObject* bindProfile =
           MakeButton("BindAccountProfile", w, {0, -220}, {320, 80}, "button_green",
                      MenuCall(menu, "BindAccountShowPopup"), "Bind account");
