@@ -49,15 +49,7 @@ engine::Routine BindAccount::SendBinding(std::string body) {
   call.guarded = true;
   call.bodyHoldsCredentials = true;
 
-  session::RestReactions on;
-  on.showOverlay = [this] { SetActive(LoadingScreen, true); };
-  on.hideOverlay = [this](session::RestOutcome) { SetActive(LoadingScreen, false); };
-  on.showError = [this](std::string_view message) {
-    ShowMessagePanel(ErrorPrompt, ErrorText, message);
-  };
-  on.onFailure = [this](const platform::HttpResponse&) {
-    ShowMessagePanel(ErrorPrompt, ErrorText, session::kSomethingWrongMessage);
-  };
+  session::RestReactions on = DialogReactions(LoadingScreen, ErrorPrompt, ErrorText);
   // The answer's errorCode is not examined: a parsable completed answer is success, and its
   // message is what the player reads.
   on.onSuccess = [this](const std::string& text) {

@@ -43,15 +43,7 @@ engine::Routine EditCover::Upload(std::int32_t index) {
   call.guarded = true;
   call.responseHoldsToken = true;  // the user record's longLiveToken
 
-  session::RestReactions on;
-  on.showOverlay = [this] { SetActive(LoadingScreen, true); };
-  on.hideOverlay = [this](session::RestOutcome) { SetActive(LoadingScreen, false); };
-  on.showError = [this](std::string_view message) {
-    ShowMessagePanel(ErrorPrompt, ErrorText, message);
-  };
-  on.onFailure = [this](const platform::HttpResponse&) {
-    ShowMessagePanel(ErrorPrompt, ErrorText, session::kSomethingWrongMessage);
-  };
+  session::RestReactions on = DialogReactions(LoadingScreen, ErrorPrompt, ErrorText);
   on.onSuccess = [this, index](const std::string& text) {
     UploadProfileRes res = platform::FromJson<UploadProfileRes>(text);
     if (!res.data) throw std::runtime_error("the answer has no data");

@@ -39,9 +39,8 @@ engine::Routine EditNameToBurmese::SendName(std::string name) {
   call.path = "api/v1/user/auth/fullname/update";
   call.body = platform::ToJson(NameChange{name});
 
-  session::RestReactions on;
-  on.showOverlay = [this] { SetActive(LoadingPanel, true); };
-  on.hideOverlay = [this](session::RestOutcome) { SetActive(LoadingPanel, false); };
+  // Its own failure message replaces the shared one.
+  session::RestReactions on = DialogReactions(LoadingPanel, ErrorPrompt, ErrorText);
   // The answer is not read: a completed exchange is the whole of success.
   on.onSuccess = [this, name](const std::string&) {
     ShowMessagePanel(ErrorPrompt, ErrorText, "နာမည်ချိန်းခြင်းအောင်မြင်ပါသည်");

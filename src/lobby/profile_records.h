@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lobby/api_res.h"
+#include "lobby/lobby_records.h"
 #include "platform/json/json_record.h"
 
 namespace lobby {
@@ -14,30 +15,10 @@ struct UploadProfile {
 };
 CASINO_JSON_RECORD(UploadProfile, profile)
 
-// The user after the picture update; it carries `longLiveToken`, so the answer is never logged.
-struct UploadProfileData {
-  std::string id;
-  std::string fullName;
-  std::string username;
-  std::string status;
-  std::string role;
-  double amount = 0;
-  double bank = 0;
-  double gold = 0;
-  double bankGold = 0;
-  double totalBetAmount = 0;
-  double totalPrizeAmount = 0;
-  double totalClaimedBonus = 0;
-  platform::JsonValue longLiveToken;
-  std::string agentId;
-  std::int32_t selectedProfile = 0;
-};
-CASINO_JSON_RECORD(UploadProfileData, id, fullName, username, status, role, amount, bank, gold,
-                   bankGold, totalBetAmount, totalPrizeAmount, totalClaimedBonus, longLiveToken,
-                   agentId, selectedProfile)
-
-using UploadProfileRes = ApiRes<UploadProfileData>;
-CASINO_JSON_RECORD(UploadProfileRes, timestamp, errorCode, data, message)
+// The picture update answers the user record after the update (only `selectedProfile` is
+// used); it carries `longLiveToken`, so the answer is never logged.
+using UploadProfileData = UserData;
+using UploadProfileRes = UserRes;
 
 struct NameChange {
   std::string fullName;

@@ -22,6 +22,7 @@
 #include "sandbox/server.h"
 #include "test_client.h"
 #include "tests/integration/support/client_process.h"
+#include "tests/integration/support/sandbox_client_test.h"
 
 namespace {
 
@@ -49,29 +50,12 @@ std::string Slurp(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class ProfileDriveTest : public ::testing::Test {
+class ProfileDriveTest : public integration::SandboxClientTest {
  protected:
-  void SetUp() override {
-    sandbox::SetLogLevel(sandbox::LogLevel::Error);
-    folder = integration::FreshTestFolder("casino-profile-");
-    sandbox::ServerOptions options;
-    options.databasePath = (folder / "sandbox.db").string();
-    options.pbkdf2Iterations = 1000;
-    port = server.Start(options);
-  }
-  void TearDown() override {
-    server.Stop();
-    sandbox::SetLogLevel(sandbox::LogLevel::Info);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+  ProfileDriveTest() : SandboxClientTest("casino-profile-") {}
 
   std::string Command(const std::string& drive) const {
-    const std::string base = "127.0.0.1:" + std::to_string(port);
-    return std::string(CASINO_BINARY) + " --headless --data-dir '" + (folder / "data").string() +
-           "' --cache-dir '" + (folder / "cache").string() + "' --api http://" + base +
-           "/ --ws ws://" + base + "/api/v1/ws --game-ws ws://" + base +
-           " --agent-code SANDBOX --drive " + drive;
+    return integration::ClientCommand(CASINO_BINARY, folder, port, drive);
   }
 
   // `text` requests are sent with the id "t", so their replies stand apart from `type`'s.
@@ -92,14 +76,7 @@ class ProfileDriveTest : public ::testing::Test {
   }
 
   static std::vector<json> Replies(const std::string& output) {
-    std::vector<json> out;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.starts_with("{")) continue;
-      json reply = json::parse(line, nullptr, false);
-      if (reply.is_object() && reply.contains("ok")) out.push_back(reply);
-    }
-    return out;
+    return integration::DriverReplies(output);
   }
   static std::vector<std::string> Texts(const std::string& output) {
     std::vector<std::string> out;
@@ -108,16 +85,6 @@ class ProfileDriveTest : public ::testing::Test {
     return out;
   }
 
-  json OnlyUser() {
-    sandbox::AdminResult users = server.admin().Handle("users", json::object());
-    EXPECT_TRUE(users.ok());
-    EXPECT_EQ(users.data.size(), 1u);
-    return users.data.empty() ? json() : json(users.data[0]);
-  }
-
-  sandbox::Server server;
-  std::uint16_t port = 0;
-  fs::path folder;
 };
 
 TEST_F(ProfileDriveTest, GuestBindsLogsOutAndLogsInWithTheNewNameAndTheSecondNameIsRefused) {
