@@ -13,8 +13,8 @@ namespace {
 namespace http = boost::beast::http;
 using records::Json;
 
-constexpr std::size_t kMaxFullName = 32;   // code points
-constexpr std::size_t kMaxBindName = 12;   // what the binding form allows
+constexpr std::size_t kMaxFullName = 32;  // code points
+constexpr std::size_t kMaxBindName = 12;  // what the binding form allows
 
 // Code points of valid UTF-8 text (the JSON parser has checked it), or nothing when it holds
 // control characters or is blank.
@@ -37,7 +37,8 @@ HttpResponse Bad(const HttpRequest& req, const std::string& code, const std::str
 HttpResponse UserAnswer(Context& context, const HttpRequest& req, std::int64_t userId,
                         const std::string& message) {
   auto user = context.store->GetUser(userId);
-  if (!user) return ErrorResponse(req.version(), http::status::unauthorized, "UNAUTHORIZED", "Unknown user");
+  if (!user)
+    return ErrorResponse(req.version(), http::status::unauthorized, "UNAUTHORIZED", "Unknown user");
   return LobbyJsonResponse(req.version(), http::status::ok,
                            records::Envelope(records::UserData(*user), message));
 }
@@ -46,8 +47,9 @@ HttpResponse UpdateProfile(Context& context, const HttpRequest& req, const Json&
                            std::int64_t userId) {
   auto index = requests::IntegerMember(body, "profile");
   if (!index || *index < 0 || *index >= kProfilePictureCount) {
-    return Bad(req, "INVALID_PROFILE",
-               "profile must be a picture index from 0 to " + std::to_string(kProfilePictureCount - 1));
+    return Bad(
+        req, "INVALID_PROFILE",
+        "profile must be a picture index from 0 to " + std::to_string(kProfilePictureCount - 1));
   }
   if (!context.store->SetSelectedProfile(userId, static_cast<int>(*index))) {
     return ErrorResponse(req.version(), http::status::unauthorized, "UNAUTHORIZED", "Unknown user");
@@ -71,8 +73,7 @@ HttpResponse UpdateFullName(Context& context, const HttpRequest& req, const Json
   return UserAnswer(context, req, userId, "Name updated");
 }
 
-HttpResponse Bind(Context& context, const HttpRequest& req, const Json& body,
-                  std::int64_t userId) {
+HttpResponse Bind(Context& context, const HttpRequest& req, const Json& body, std::int64_t userId) {
   // The binding carries what a registration does: the same readers check it.
   auto form = requests::ReadRegister(body);
   if (!form || form.value->guest) {

@@ -434,7 +434,8 @@ Canvas SwitchKnob(bool on, int size) {
   const float r = size / 2.0f;
   Shape knob = Circle(r, r, r - 4);
   c.Shadow(knob, 0, 2, 3, Rgba{0, 0, 0, 120});
-  c.Fill(knob, VerticalGradient(0, Hex(0xffffff), static_cast<float>(size), Hex(on ? 0xd9f7e1 : 0xd5d8de)));
+  c.Fill(knob, VerticalGradient(0, Hex(0xffffff), static_cast<float>(size),
+                                Hex(on ? 0xd9f7e1 : 0xd5d8de)));
   return c;
 }
 
@@ -482,7 +483,8 @@ std::optional<Canvas> GenerateByName(std::string_view name) {
   if (name == "freegame_total") return FreeGamePanel(FreeGamePanelKind::Total);
   if (name == "cloud") return Cloud();
   if (name == "switch_bg_on" || name == "switch_bg_off") return SwitchTrack(name == "switch_bg_on");
-  if (name == "switch_knob_on" || name == "switch_knob_off") return SwitchKnob(name == "switch_knob_on");
+  if (name == "switch_knob_on" || name == "switch_knob_off")
+    return SwitchKnob(name == "switch_knob_on");
   if (name == "icon_eye") return EyeIcon();
   if (name == "loading_back") return LoadingBarBack();
   if (name == "loading_fill") return LoadingBarFill();
@@ -494,11 +496,12 @@ std::vector<std::string> CatalogueNames() {
   for (int i = 0; i < kSymbolCount; ++i) names.push_back("symbol_" + std::to_string(i));
   for (int i = 0; i < kAvatarCount; ++i) names.push_back("avatar_" + std::to_string(i));
   for (int i = 0; i < kVipLevels; ++i) names.push_back("vip_" + std::to_string(i));
-  for (const char* n : {"button_green", "button_red", "button_blue", "button_gold", "button_grey",
-                        "panel_dark", "panel_light", "panel_popup", "coin", "gold", "win_big",
-                        "win_super", "win_mega", "freegame_intro", "freegame_total", "cloud",
-                        "loading_back", "loading_fill", "switch_bg_on", "switch_bg_off",
-                        "switch_knob_on", "switch_knob_off", "icon_eye"}) {
+  for (const char* n :
+       {"button_green",   "button_red",      "button_blue",  "button_gold",    "button_grey",
+        "panel_dark",     "panel_light",     "panel_popup",  "coin",           "gold",
+        "win_big",        "win_super",       "win_mega",     "freegame_intro", "freegame_total",
+        "cloud",          "loading_back",    "loading_fill", "switch_bg_on",   "switch_bg_off",
+        "switch_knob_on", "switch_knob_off", "icon_eye"}) {
     names.push_back(n);
   }
   return names;

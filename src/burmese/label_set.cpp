@@ -85,8 +85,12 @@ void ProfileTextToBurmese::Copy(const Ref<engine::Text>& source, std::string_vie
   Write(PromptText, Display(prompt), true);
 }
 
-void ProfileTextToBurmese::CopyName() { Copy(Name, labels::kCopyNamePrompt); }
-void ProfileTextToBurmese::CopyID() { Copy(Id, labels::kCopyIdPrompt); }
+void ProfileTextToBurmese::CopyName() {
+  Copy(Name, labels::kCopyNamePrompt);
+}
+void ProfileTextToBurmese::CopyID() {
+  Copy(Id, labels::kCopyIdPrompt);
+}
 
 void LoadingTexts::ShowRandomLoadingText() {
   if (loadingMessages.empty()) return;

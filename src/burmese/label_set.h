@@ -39,7 +39,8 @@ class LabelSet : public engine::Behaviour {
     std::span<const FixedLabel> labels;
     bool byLanguage;  // false: Burmese whatever the language
   };
-  LabelSet(Moment moment, std::vector<Table> tables) : moment_(moment), tables_(std::move(tables)) {}
+  LabelSet(Moment moment, std::vector<Table> tables)
+      : moment_(moment), tables_(std::move(tables)) {}
 
   void Awake() override;
   void Start() override;
@@ -54,7 +55,8 @@ class LabelSet : public engine::Behaviour {
 class BuffaloBurmese : public LabelSet {
  public:
   BuffaloBurmese()
-      : LabelSet(Moment::Started, {{labels::kBuffaloAlways, false}, {labels::kBuffaloByLanguage, true}}) {}
+      : LabelSet(Moment::Started,
+                 {{labels::kBuffaloAlways, false}, {labels::kBuffaloByLanguage, true}}) {}
 };
 
 // The lobby's menus, when the screen starts.

@@ -25,7 +25,9 @@ inline session::RestReactions DialogReactions(const engine::Weak<engine::GameObj
   session::RestReactions on;
   on.showOverlay = [cover] { SetActive(cover, true); };
   on.hideOverlay = [cover](session::RestOutcome) { SetActive(cover, false); };
-  on.showError = [panel, text](std::string_view message) { ShowMessagePanel(panel, text, message); };
+  on.showError = [panel, text](std::string_view message) {
+    ShowMessagePanel(panel, text, message);
+  };
   on.onFailure = [panel, text](const platform::HttpResponse&) {
     ShowMessagePanel(panel, text, session::kSomethingWrongMessage);
   };

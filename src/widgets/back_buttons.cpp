@@ -11,7 +11,9 @@ void BackButtons::Update() {
   }
 }
 
-void BackButtons::AppQuit() { engine::Application::Quit(); }
+void BackButtons::AppQuit() {
+  engine::Application::Quit();
+}
 
 void SingleEventSystem::Awake() {
   if (engine::FindObjectsOfType<SingleEventSystem>(true).size() > 1) {

@@ -41,7 +41,9 @@ engine::Routine CloudUi::SlideClouds() {
   Show(secondPage, true);
 }
 
-void CloudUi::LoadSceneBuffalo() { StartRoutine(SlideClouds()); }
+void CloudUi::LoadSceneBuffalo() {
+  StartRoutine(SlideClouds());
+}
 
 engine::Routine CloudUi::PlayCloud(engine::Weak<engine::GameObject> target) {
   Show(animationObject, true);
@@ -59,16 +61,26 @@ engine::Routine CloudUi::PlayCloud(engine::Weak<engine::GameObject> target) {
   Show(animationObject, false);
 }
 
-void CloudUi::LoadGishing() { StartRoutine(PlayCloud(fishingPage)); }
-void CloudUi::LoadSecondBuffalo() { StartRoutine(PlayCloud(secondPage)); }
+void CloudUi::LoadGishing() {
+  StartRoutine(PlayCloud(fishingPage));
+}
+void CloudUi::LoadSecondBuffalo() {
+  StartRoutine(PlayCloud(secondPage));
+}
 
 void CloudUi::Leave(const std::string& scene) {
   if (moveCatalogAside) moveCatalogAside();
   engine::SceneManager::LoadScene(scene);
 }
 
-void CloudUi::LoadBuffaloRoom() { Leave("BuffaloChooseRoom"); }
-void CloudUi::LoadbuffaloChoose() { Leave("BuffaloChooseRoom"); }
-void CloudUi::Login() { Leave("Login"); }
+void CloudUi::LoadBuffaloRoom() {
+  Leave("BuffaloChooseRoom");
+}
+void CloudUi::LoadbuffaloChoose() {
+  Leave("BuffaloChooseRoom");
+}
+void CloudUi::Login() {
+  Leave("Login");
+}
 
 }  // namespace widgets

@@ -32,7 +32,9 @@ void SceneAudioStarter::OnDisable() {
   loadedListener_ = 0;
 }
 
-void SceneAudioStarter::Start() { PlayAudioIfAllowed(engine::SceneManager::activeSceneName()); }
+void SceneAudioStarter::Start() {
+  PlayAudioIfAllowed(engine::SceneManager::activeSceneName());
+}
 
 bool SceneAudioStarter::IsExcluded(std::string_view sceneName) const {
   return std::find(excludeScenes.begin(), excludeScenes.end(), sceneName) != excludeScenes.end();
@@ -94,8 +96,12 @@ void SceneAudioStarter::PlayButtonClickSound() {
   }
 }
 
-void SceneAudioStarter::DisableButtonClickAudio() { Store(BUTTON_AUDIO_DISABLED_KEY, 1); }
-void SceneAudioStarter::ReEnableButtonClickAudio() { Store(BUTTON_AUDIO_DISABLED_KEY, 0); }
+void SceneAudioStarter::DisableButtonClickAudio() {
+  Store(BUTTON_AUDIO_DISABLED_KEY, 1);
+}
+void SceneAudioStarter::ReEnableButtonClickAudio() {
+  Store(BUTTON_AUDIO_DISABLED_KEY, 0);
+}
 
 bool SceneAudioStarter::IsButtonAudioDisabled() const {
   return settings && settings->GetInt(BUTTON_AUDIO_DISABLED_KEY, 0) == 1;

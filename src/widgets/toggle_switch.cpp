@@ -31,7 +31,9 @@ void ToggleSwitch::Awake() {
   }
 }
 
-void ToggleSwitch::Start() { SetStateAndStartAnimation(CurrentValue, true); }
+void ToggleSwitch::Start() {
+  SetStateAndStartAnimation(CurrentValue, true);
+}
 
 void ToggleSwitch::Toggle() {
   if (auto* group = toggleSwitchGroupManager.get()) {

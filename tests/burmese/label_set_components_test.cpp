@@ -30,7 +30,8 @@ TEST_F(LabelSetComponents, TheLanguageSettingChoosesBurmeseByDefaultAndEnglishOt
     std::optional<std::string> language;
     bool burmese;
   };
-  for (const Case& c : {Case{std::nullopt, true}, Case{"1", true}, Case{"0", false}, Case{"en", false}}) {
+  for (const Case& c :
+       {Case{std::nullopt, true}, Case{"1", true}, Case{"0", false}, Case{"en", false}}) {
     settings.DeleteAll();
     if (c.language) settings.SetString("Language", *c.language);
     engine::Text *deposit = nullptr, *logout = nullptr;
@@ -129,7 +130,8 @@ TEST_F(LabelSetComponents, ProfileTextsShowStoredValuesUnconvertedAndTheStoredVi
     profile->Name = NewText("Name");
     profile->VipLevel = engine::GameObject::CreateUI("VipLevel")->AddComponent<engine::Image>();
     for (int i = 0; i < 3; ++i)
-      profile->VipIcons.push_back(engine::Sprite::Create("vip_" + std::to_string(i), 1, 1, {0, 0, 0, 0}));
+      profile->VipIcons.push_back(
+          engine::Sprite::Create("vip_" + std::to_string(i), 1, 1, {0, 0, 0, 0}));
   });
   t.Frames(1);
   EXPECT_EQ(profile->Name->text, "မောင်");

@@ -28,7 +28,8 @@ class SceneAudioTest : public ::testing::Test {
   void Load(const std::string& scene) {
     t.LoadScene(
         [this](engine::Scene&) {
-          auto* s = engine::GameObject::Create("SceneAudioStarter")->AddComponent<SceneAudioStarter>();
+          auto* s =
+              engine::GameObject::Create("SceneAudioStarter")->AddComponent<SceneAudioStarter>();
           s->sceneStartClip = track;
           s->buttonClickClip = click;
           s->excludeScenes = {"Buffalo"};
@@ -41,7 +42,9 @@ class SceneAudioTest : public ::testing::Test {
     const auto& calls = t.audio().calls;
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
   }
-  engine::AudioSource* Track() const { return SceneAudioStarter::Instance()->sceneAudioSource.get(); }
+  engine::AudioSource* Track() const {
+    return SceneAudioStarter::Instance()->sceneAudioSource.get();
+  }
 
   platform::MemorySettingsStore settings;
   engine::testing::TestEngine t;
@@ -52,7 +55,8 @@ class SceneAudioTest : public ::testing::Test {
 TEST_F(SceneAudioTest, TrackRunsOnAcrossScreensStopsOnAnExcludedOneAndRestartsFromTheBeginning) {
   Load("Login");
   EXPECT_EQ(Count("Play background 0.45 loop"), 1);
-  EXPECT_EQ(SceneAudioStarter::Instance()->gameObject()->scene(), &engine::SceneManager::persistentScene());
+  EXPECT_EQ(SceneAudioStarter::Instance()->gameObject()->scene(),
+            &engine::SceneManager::persistentScene());
   t.Seconds(2);
   Load("MainMenu1");  // the lobby's own copy goes; the track is not restarted
   EXPECT_EQ(Count("Play background 0.45 loop"), 1);
@@ -132,7 +136,8 @@ TEST(MainAudio, PausesAndResumesItsSource) {
   player->DisableAudio();
   player->DisableAudio();  // already paused: nothing more
   player->EnableAudio();
-  EXPECT_EQ(t.audio().calls, (std::vector<std::string>{"Play lobby 1", "Pause lobby", "Resume lobby"}));
+  EXPECT_EQ(t.audio().calls,
+            (std::vector<std::string>{"Play lobby 1", "Pause lobby", "Resume lobby"}));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "burmese/label_set.h"
 #include "engine/ui.h"
@@ -32,9 +32,12 @@ void DressBuffaloScreen(engine::GameObject* root, const platform::SettingsStore*
     const char* parent;
   };
   const Caption captions[] = {
-      {"totalbet", "BotBetCaption", ""},      {"TotalWin", "BotWinCaption", ""},
-      {"Spin", "Text", "SpinIcon"},           {"StopnormalSpin", "Text", "StopSpinIcon"},
-      {"ErrorBarText", "ReconnectMessage", ""}, {"ConfirmQuitError", "Text", "Reconnect"},
+      {"totalbet", "BotBetCaption", ""},
+      {"TotalWin", "BotWinCaption", ""},
+      {"Spin", "Text", "SpinIcon"},
+      {"StopnormalSpin", "Text", "StopSpinIcon"},
+      {"ErrorBarText", "ReconnectMessage", ""},
+      {"ConfirmQuitError", "Text", "Reconnect"},
   };
   for (const Caption& c : captions)
     if (engine::Text* text = Named(root, c.name, c.parent)) set->Bind(c.element, text);
@@ -52,7 +55,8 @@ void DressBuffaloScreen(engine::GameObject* root, const platform::SettingsStore*
   if (engine::Text* max = Named(root, "Text", "HighestBetIcon")) {
     engine::GameObject* button = max->gameObject()->parent();
     const engine::Vector2 size = button->rectTransform()->sizeDelta;
-    for (const auto& [element, y] : {std::pair{"HighestBetTop", 0.22f}, std::pair{"HighestBetBot", -0.22f}}) {
+    for (const auto& [element, y] :
+         {std::pair{"HighestBetTop", 0.22f}, std::pair{"HighestBetBot", -0.22f}}) {
       engine::GameObject* object = engine::GameObject::CreateUI(element, button);
       object->rectTransform()->anchoredPosition = {0, size.y * y};
       object->rectTransform()->sizeDelta = {size.x, size.y / 2};

@@ -66,8 +66,8 @@ engine::InputField* InputBox(const std::string& name, GameObject* parent, Vector
   auto* typed = Label("Text", object, {0, 0}, {size.x - 30, size.y}, 30, kInk);
   typed->alignment = engine::TextAnchor::MiddleLeft;
   typed->wrap = false;
-  auto* hint = Label(placeholderName, object, {0, 0}, {size.x - 30, size.y}, 26,
-                     {0.45f, 0.45f, 0.45f, 1});
+  auto* hint =
+      Label(placeholderName, object, {0, 0}, {size.x - 30, size.y}, 26, {0.45f, 0.45f, 0.45f, 1});
   hint->alignment = engine::TextAnchor::MiddleLeft;
   field->textComponent = typed;
   field->placeholder = hint;

@@ -12,7 +12,8 @@ namespace scenes {
 using engine::GameObject;
 
 void AddSceneAudio(platform::SettingsStore* settings) {
-  auto* starter = GameObject::Create("SceneAudioStarter")->AddComponent<widgets::SceneAudioStarter>();
+  auto* starter =
+      GameObject::Create("SceneAudioStarter")->AddComponent<widgets::SceneAudioStarter>();
   starter->sceneStartClip = art::Library::Instance().Sound("background");
   starter->buttonClickClip = art::Library::Instance().Sound("click");
   starter->excludeScenes.assign(std::begin(kScenesWithOwnMusic), std::end(kScenesWithOwnMusic));

@@ -66,13 +66,15 @@ void WireBonusLabels(GameObject* canvas) {
         {"RedText", {0, -90}, {920, 100}, 24, {1.0f, 0.45f, 0.4f, 1}},
         {"GoldText", {0, -180}, {920, 60}, 26, kGold},
     };
-    for (const Cell& c : cells) set->Bind(c.field, Label(c.field, table, c.at, c.size, c.fontSize, c.color));
+    for (const Cell& c : cells)
+      set->Bind(c.field, Label(c.field, table, c.at, c.size, c.fontSize, c.color));
     Label("Window", table, {-250, 100}, {440, 60}, 26, kLight, "24h");
   }
   if (GameObject* window = canvas->Find("DailyBonusPanel/DailyBonusObject")) {
     auto* set = window->AddComponent<burmese::DailyBonusBurmese>();
     set->Bind("MiddleBar", Label("MiddleBar", window, {0, -245}, {1000, 40}, 22, kLight));
-    set->Bind("RedText", Label("RedText", window, {0, -285}, {1000, 40}, 19, {1.0f, 0.45f, 0.4f, 1}));
+    set->Bind("RedText",
+              Label("RedText", window, {0, -285}, {1000, 40}, 19, {1.0f, 0.45f, 0.4f, 1}));
     set->Bind("GoldText", Label("GoldText", window, {0, -320}, {1000, 34}, 20, kGold));
   }
 }
@@ -100,21 +102,26 @@ void BuildQuitPanel(GameObject* canvas, std::function<bool()> backKeyDown) {
       if (label.element == field) return burmese::Display(label.burmese);
     return std::string();
   };
-  Label("QuitBarText", window, {0, 70}, {860, 240}, 34, kLight, text("QuitBarText"))->isBurmese = true;
+  Label("QuitBarText", window, {0, 70}, {860, 240}, 34, kLight, text("QuitBarText"))->isBurmese =
+      true;
   // On the canvas, which stays active, so the key is heard while the panel is hidden.
   auto* back = canvas->AddComponent<widgets::BackButtons>();
   back->QuitPanel = panel;
   back->backKeyDown = std::move(backKeyDown);
   engine::Weak<widgets::BackButtons> weakBack(back);
   engine::Weak<GameObject> weakPanel(panel);
-  GameObject* confirm = PlainButton("AppQuit", window, {-210, -160}, {380, 110}, "button_red", [weakBack] {
-    if (auto* b = weakBack.get()) b->AppQuit();
-  });
-  Label("ConfirmQuit", confirm, {0, 0}, {380, 110}, 34, Color::White(), text("ConfirmQuit"))->isBurmese = true;
-  GameObject* cancel = PlainButton("CancelQuit", window, {210, -160}, {380, 110}, "button_grey", [weakPanel] {
-    if (auto* p = weakPanel.get()) p->SetActive(false);
-  });
-  Label("CancelQuit", cancel, {0, 0}, {380, 110}, 34, Color::White(), text("CancelQuit"))->isBurmese = true;
+  GameObject* confirm =
+      PlainButton("AppQuit", window, {-210, -160}, {380, 110}, "button_red", [weakBack] {
+        if (auto* b = weakBack.get()) b->AppQuit();
+      });
+  Label("ConfirmQuit", confirm, {0, 0}, {380, 110}, 34, Color::White(), text("ConfirmQuit"))
+      ->isBurmese = true;
+  GameObject* cancel =
+      PlainButton("CancelQuit", window, {210, -160}, {380, 110}, "button_grey", [weakPanel] {
+        if (auto* p = weakPanel.get()) p->SetActive(false);
+      });
+  Label("CancelQuit", cancel, {0, 0}, {380, 110}, 34, Color::White(), text("CancelQuit"))
+      ->isBurmese = true;
   panel->SetActive(false);
 }
 

@@ -47,17 +47,17 @@ engine::Text* CaptionedButton(const std::string& name, GameObject* parent, Vecto
 }
 
 engine::Text* BurmeseText(const std::string& name, GameObject* parent, Vector2 position,
-                          Vector2 size, int fontSize, std::string_view text,
-                          Color color = kLight) {
+                          Vector2 size, int fontSize, std::string_view text, Color color = kLight) {
   auto* label = Label(name, parent, position, size, fontSize, color, burmese::Display(text));
   label->isBurmese = true;
   return label;
 }
 
-std::string_view CopyCaption() { return labels::kDepositPanel[0].burmese; }  // "Copy"
+std::string_view CopyCaption() {
+  return labels::kDepositPanel[0].burmese;
+}  // "Copy"
 
-void BuildProfilePanel(lobby::Login* login, const session::Services& services,
-                       GameObject* window) {
+void BuildProfilePanel(lobby::Login* login, const session::Services& services, GameObject* window) {
   auto* texts = window->AddComponent<burmese::ProfileTextToBurmese>();
   texts->settings = services.settings;
   for (int i = 0; i < 7; ++i) texts->VipIcons.push_back(Art("vip_" + std::to_string(i)));
@@ -84,8 +84,8 @@ void BuildProfilePanel(lobby::Login* login, const session::Services& services,
     auto* value = Label(row.value, window, {200, y}, {230, 50}, 26, Color::White());
     value->alignment = engine::TextAnchor::MiddleLeft;
     if (row.copy) {
-      engine::Text* copy = CaptionedButton(row.copyName, window, {410, y}, {130, 50},
-                                           "button_blue", Call(texts, row.copy), "Text", 22);
+      engine::Text* copy = CaptionedButton(row.copyName, window, {410, y}, {130, 50}, "button_blue",
+                                           Call(texts, row.copy), "Text", 22);
       copy->text = burmese::Display(CopyCaption());
       copy->isBurmese = true;
     }
@@ -103,7 +103,8 @@ void BuildProfilePanel(lobby::Login* login, const session::Services& services,
   // The device-only icon: a small picture that opens its chooser over the panel.
   auto* selector = window->AddComponent<lobby::ProfileIconSelector>();
   selector->services = services;
-  GameObject* icon = PlainButton("UserProfileIcon", window, {-440, -270}, {90, 90}, "panel_light", {});
+  GameObject* icon =
+      PlainButton("UserProfileIcon", window, {-440, -270}, {90, 90}, "panel_light", {});
   selector->ProfileImage = AddImage(Ui("ProfileImage", icon, {0, 0}, {80, 80}), Art("avatar_0"));
   GameObject* chooser = Ui("SelectImagePanel", window, {0, -40}, {1000, 460});
   AddImage(chooser, Art("panel_dark"));
@@ -129,7 +130,8 @@ void BuildEditCover(lobby::Login* login, lobby::UserMenu* menu, const session::S
   auto* cover = window->AddComponent<lobby::EditCover>();
   cover->services = services;
   cover->um = menu;
-  for (int i = 0; i < kPictures; ++i) cover->iconImages.push_back(Art("avatar_" + std::to_string(i)));
+  for (int i = 0; i < kPictures; ++i)
+    cover->iconImages.push_back(Art("avatar_" + std::to_string(i)));
   cover->EditText = Label("EditText", window, {0, 215}, {900, 50}, 30, kLight);
   GameObject* frame = Ui("Preview", window, {-330, 20}, {280, 280});
   AddImage(frame, Art("panel_light"));
@@ -142,9 +144,9 @@ void BuildEditCover(lobby::Login* login, lobby::UserMenu* menu, const session::S
                   if (auto* c = weak.get()) c->SelectIcon(i);
                 });
   }
-  cover->ButtonClickText = CaptionedButton("ConfirmSelection", window, {0, -250}, {340, 90},
-                                           "button_green", Call(cover, &lobby::EditCover::ConfirmSelection),
-                                           "ButtonClickText");
+  cover->ButtonClickText =
+      CaptionedButton("ConfirmSelection", window, {0, -250}, {340, 90}, "button_green",
+                      Call(cover, &lobby::EditCover::ConfirmSelection), "ButtonClickText");
   cover->PfImage = login->ProfileImage;
   cover->ProfileInImage = login->ProfileInImage;
   cover->LoadingScreen = login->LoadingScreen;
@@ -203,7 +205,8 @@ void BuildBindAccount(lobby::Login* login, lobby::UserMenu* menu, const session:
     if (field == "Name") {
       bind->NameText = caption, bind->Name = input, bind->NameBoxText = input->placeholder;
     } else if (field == "Password") {
-      bind->PasswordText = caption, bind->Password = input, bind->PasswordBoxText = input->placeholder;
+      bind->PasswordText = caption, bind->Password = input,
+      bind->PasswordBoxText = input->placeholder;
     } else {
       bind->ConfirmPasswordText = caption, bind->ConfirmPassword = input;
       bind->ConfirmPasswordBoxText = input->placeholder;
@@ -237,18 +240,18 @@ void BuildSettings(const session::Services& services, GameObject* window) {
       if (auto* s = weak.get()) (s->*op)();
     };
   };
-  widgets::ToggleSwitch* music = row("MusicSwitch", "Music", 150,
-                                     !disabled(widgets::SceneAudioStarter::AUDIO_DISABLED_KEY));
+  widgets::ToggleSwitch* music =
+      row("MusicSwitch", "Music", 150, !disabled(widgets::SceneAudioStarter::AUDIO_DISABLED_KEY));
   music->onToggleOn.AddListener(forward(&widgets::UIButtonSound::EnableMusic));
   music->onToggleOff.AddListener(forward(&widgets::UIButtonSound::DisableMusic));
-  widgets::ToggleSwitch* clicks = row("ClickSwitch", "Click sounds", 30,
-                                      !disabled(widgets::SceneAudioStarter::BUTTON_AUDIO_DISABLED_KEY));
+  widgets::ToggleSwitch* clicks =
+      row("ClickSwitch", "Click sounds", 30,
+          !disabled(widgets::SceneAudioStarter::BUTTON_AUDIO_DISABLED_KEY));
   clicks->onToggleOn.AddListener(forward(&widgets::UIButtonSound::EnableButtonSound));
   clicks->onToggleOff.AddListener(forward(&widgets::UIButtonSound::DisableButtonSound));
 
-  const bool burmese =
-      !settings || !settings->HasKey(session::keys::Language) ||
-      burmese::SelectsBurmese(settings->GetString(session::keys::Language, "1"));
+  const bool burmese = !settings || !settings->HasKey(session::keys::Language) ||
+                       burmese::SelectsBurmese(settings->GetString(session::keys::Language, "1"));
   widgets::ToggleSwitch* language = row("LanguageSwitch", "Language: Myanmar", -90, burmese);
   engine::Text* languageCaption =
       window->Find("LanguageSwitchCaption")->GetComponent<engine::Text>();
@@ -259,7 +262,8 @@ void BuildSettings(const session::Services& services, GameObject* window) {
         settings->SetString(session::keys::Language, toBurmese ? "1" : "0");
         settings->Save();
       }
-      if (auto* c = weakCaption.get()) c->text = toBurmese ? "Language: Myanmar" : "Language: English";
+      if (auto* c = weakCaption.get())
+        c->text = toBurmese ? "Language: Myanmar" : "Language: English";
       for (auto* set : engine::FindObjectsOfType<burmese::LabelSet>(true)) set->Apply();
     };
   };

@@ -20,7 +20,6 @@ using engine::GameObject;
 using engine::Vector2;
 using lobby::LoginPage;
 
-
 // A Burmese label whose text is fixed here rather than by the controller.
 engine::Text* BurmeseLabel(const std::string& name, GameObject* parent, Vector2 position,
                            Vector2 size, int fontSize, std::string_view text,

@@ -49,7 +49,6 @@ class LobbyDriveTest : public integration::SandboxClientTest {
       if (r.contains("text") && r["text"].is_string()) out.push_back(r["text"]);
     return out;
   }
-
 };
 
 TEST_F(LobbyDriveTest, GuestBalancesMatchTheSandboxAndAnOperatorBonusIsCreditedOnce) {

@@ -63,7 +63,8 @@ class ProfileDriveTest : public integration::SandboxClientTest {
     std::istringstream in(script);
     std::string out;
     for (std::string line; std::getline(in, line);) {
-      if (line.starts_with("text ")) line = json{{"id", "t"}, {"cmd", "text"}, {"path", line.substr(5)}}.dump();
+      if (line.starts_with("text "))
+        line = json{{"id", "t"}, {"cmd", "text"}, {"path", line.substr(5)}}.dump();
       out += line + "\n";
     }
     return out;
@@ -84,7 +85,6 @@ class ProfileDriveTest : public integration::SandboxClientTest {
       if (r.value("id", "") == "t" && r["text"].is_string()) out.push_back(r["text"]);
     return out;
   }
-
 };
 
 TEST_F(ProfileDriveTest, GuestBindsLogsOutAndLogsInWithTheNewNameAndTheSecondNameIsRefused) {
@@ -109,9 +109,12 @@ TEST_F(ProfileDriveTest, GuestBindsLogsOutAndLogsInWithTheNewNameAndTheSecondNam
   const std::string phase1 = std::string(kGuestEntry) + R"(tap //MainMenuScreen/BindAccount
 wait_for //BindAccountPanel appears 10
 wait 0.5
-type //BindAccountObject/Name ")" + name + R"("
-type //BindAccountObject/Password ")" + password + R"("
-type //BindAccountObject/ConfirmPassword ")" + password + R"("
+type //BindAccountObject/Name ")" +
+                             name + R"("
+type //BindAccountObject/Password ")" +
+                             password + R"("
+type //BindAccountObject/ConfirmPassword ")" +
+                             password + R"("
 tap //BindAccountObject/UserBind
 wait_for //BindAccountPanel disappears 30
 text //ErrorText
@@ -122,8 +125,10 @@ wait_for //LoginLoading disappears 60
 scene
 tap //AccountLoginPopup
 wait 0.5
-type //LoginObject/User_Name ")" + name + R"("
-type //LoginObject/Password ")" + password + R"("
+type //LoginObject/User_Name ")" +
+                             name + R"("
+type //LoginObject/Password ")" +
+                             password + R"("
 tap //UserLogin
 wait_for //MainMenuScreen appears 60
 scene
@@ -143,9 +148,9 @@ type //ChangeNameObject/NameInput "Beta"
   HttpResult login = Http(port, "POST", "/api/v1/user/auth/login",
                           json{{"username", name}, {"password", password}}.dump(), PlayerHeaders());
   ASSERT_EQ(login.status, 200) << login.body;
-  HttpResult set = Http(port, "PUT", "/api/v1/user/auth/fullname/update",
-                        json{{"fullName", "Alpha"}}.dump(),
-                        PlayerHeaders(login.Json()["token"].get<std::string>()));
+  HttpResult set =
+      Http(port, "PUT", "/api/v1/user/auth/fullname/update", json{{"fullName", "Alpha"}}.dump(),
+           PlayerHeaders(login.Json()["token"].get<std::string>()));
   ASSERT_EQ(set.status, 200) << set.body;
 
   send(MarkTexts(R"(tap //ChangeNameObject/UpdateName
@@ -167,7 +172,8 @@ quit
   std::vector<std::string> scenes, found;
   for (const json& r : Replies(out)) {
     if (r.contains("scene")) scenes.push_back(r["scene"]);
-    if (r.contains("active") && r.contains("name")) found.push_back(r["name"].get<std::string>() + (r["active"].get<bool>() ? " on" : " off"));
+    if (r.contains("active") && r.contains("name"))
+      found.push_back(r["name"].get<std::string>() + (r["active"].get<bool>() ? " on" : " off"));
   }
   EXPECT_EQ(scenes, (std::vector<std::string>{"Login", "MainMenu1"})) << out;
   // The bind prompt went with the binding; the refused name leaves its dialog open.
@@ -194,7 +200,8 @@ text //Menu/UserSettingShowPopup
 text //MainMenuScreen/Logout
 text //SlotContent/Caption
 )";
-  integration::CommandRun first = Run("first", std::string(kGuestEntry) + captions + R"(tap //EditUserName
+  integration::CommandRun first =
+      Run("first", std::string(kGuestEntry) + captions + R"(tap //EditUserName
 wait_for //ChangeNamePanel appears 10
 wait 0.5
 type //ChangeNameObject/NameInput "Alpha"

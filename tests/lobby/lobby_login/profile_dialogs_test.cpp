@@ -30,8 +30,8 @@ TEST(BindFormChecks, NameAndPasswordLengthsAndTheConfirmation) {
       {"abcd", "1234", "    ", "Phone is required"},
       {"abcd", "1234", "1234", nullptr},  // 4 passes although the label advises 8 to 16
       {"abcd", "1234", "12345", ""},
-      {"ကကက", "1234", "1234", "Name is required"},     // three UTF-16 units
-      {"😀😀", "1234", "1234", nullptr},                 // two characters, four UTF-16 units
+      {"ကကက", "1234", "1234", "Name is required"},  // three UTF-16 units
+      {"😀😀", "1234", "1234", nullptr},              // two characters, four UTF-16 units
   };
   for (const Case& c : cases) {
     auto problem = CheckBindForm(c.name, c.password, c.confirm);

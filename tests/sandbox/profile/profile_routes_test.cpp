@@ -46,8 +46,8 @@ TEST_F(ProfileEndpoints, PictureIndexIsStoredAndAnsweredWithTheUserRecord) {
   EXPECT_TRUE(r.Json()["data"].contains("longLiveToken"));
   EXPECT_EQ(Me(guest.token)["selectedProfile"], 5);
 
-  for (const json& bad : {json{{"profile", -1}}, json{{"profile", 8}}, json{{"profile", "3"}},
-                          json::object()}) {
+  for (const json& bad :
+       {json{{"profile", -1}}, json{{"profile", 8}}, json{{"profile", "3"}}, json::object()}) {
     EXPECT_EQ(Put("profile/update", bad, guest.token).status, 400) << bad;
   }
   EXPECT_EQ(Me(guest.token)["selectedProfile"], 5);
@@ -73,11 +73,13 @@ TEST_F(ProfileEndpoints, GuestBindsOnceToAUniqueNameAndLogsInWithIt) {
   };
   const Case refused[] = {
       {{{"username", "abc"}, {"password", "secret1"}, {"confirmPassword", "secret1"}}, 400},
-      {{{"username", "abcdefghijklm"}, {"password", "secret1"}, {"confirmPassword", "secret1"}}, 400},
+      {{{"username", "abcdefghijklm"}, {"password", "secret1"}, {"confirmPassword", "secret1"}},
+       400},
       {{{"username", "player1"}, {"password", "secret1"}, {"confirmPassword", "secret2"}}, 409},
       {{{"password", "secret1"}, {"confirmPassword", "secret1"}}, 400},
   };
-  for (const Case& c : refused) EXPECT_EQ(Put("bind-account", c.body, guest.token).status, c.status) << c.body;
+  for (const Case& c : refused)
+    EXPECT_EQ(Put("bind-account", c.body, guest.token).status, c.status) << c.body;
   EXPECT_EQ(Me(guest.token)["username"], "");
 
   const json form = {{"username", "player1"}, {"password", "pass"}, {"confirmPassword", "pass"}};
