@@ -8,6 +8,7 @@
 #include "lobby/edit_name_to_burmese.h"
 #include "lobby/profile_icon_selector.h"
 #include "lobby/profile_rules.h"
+#include "widgets/toggle_switch.h"
 #include "tests/lobby/lobby_login/lobby_fixture.h"
 
 namespace lobby::testing {
@@ -227,6 +228,38 @@ TEST_F(ProfileDialogsTest, DeviceIconIsStoredLocallyAndTinted) {
   EXPECT_FALSE(Active(selector->SelectImagePanel));
   EXPECT_TRUE(t.log.Contains("Selected icon index: 3"));
   EXPECT_EQ(SentTo(kPicture), 0u);
+}
+
+TEST_F(ProfileDialogsTest, SettingsSwitchesStoreMusicClicksAndLanguage) {
+  Open();
+  Finish();
+  Show(&UserMenu::UserSettingShowPopup);
+  auto toggle = [&](const char* name) {
+    return Menu().UserSettingObject->Find(name)->GetComponent<widgets::ToggleSwitch>();
+  };
+  auto caption = [&](const char* button) {
+    return login->MainMenuScreen->Find(std::string("Menu/") + button + "/Text")
+        ->GetComponent<engine::Text>()
+        ->text;
+  };
+  EXPECT_TRUE(toggle("MusicSwitch")->CurrentValue);
+  EXPECT_EQ(caption("DepositSettinngShowPopup"), burmese::Display("ငွေသွင်း"));
+  const auto& calls = t.audio().calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Play background 0.45 loop"), calls.end());
+
+  toggle("MusicSwitch")->Toggle();
+  toggle("ClickSwitch")->Toggle();
+  toggle("LanguageSwitch")->Toggle();
+  EXPECT_EQ(settings.GetInt("SceneAudioDisabled", -1), 1);
+  EXPECT_EQ(settings.GetInt("ButtonAudioDisabled", -1), 1);
+  EXPECT_EQ(settings.GetString("Language", ""), "0");
+  EXPECT_EQ(calls.back(), "Stop background");
+  EXPECT_EQ(caption("DepositSettinngShowPopup"), "Deposit");
+  EXPECT_EQ(caption("UserSettingShowPopup"), "Settings");
+
+  toggle("LanguageSwitch")->Toggle();
+  EXPECT_EQ(settings.GetString("Language", ""), "1");
+  EXPECT_EQ(caption("UserSettingShowPopup"), burmese::Display("ကိရိယာ"));
 }
 
 }  // namespace
