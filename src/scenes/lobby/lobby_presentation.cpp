@@ -141,6 +141,11 @@ void DressLobby(lobby::Login* login, const session::Services& services, GameObje
     auto* warning = login->ErrorPrompt.get()->AddComponent<widgets::ImmediateWarning>();
     warning->ConfirmText = ok->GetComponentInChildren<engine::Text>(true);
   }
+  // The stored name may be Burmese: shown through the conversion like every Burmese text.
+  if (engine::Text* name = TextAt(canvas, "MainMenuScreen/TopBar/UserFullName")) {
+    name->text = burmese::Display(name->text);
+    name->isBurmese = true;
+  }
   BuildQuitPanel(canvas, std::move(backKeyDown));
   AddSceneAudio(services.settings);
   AddButtonClicks(canvas);
