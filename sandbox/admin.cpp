@@ -57,6 +57,7 @@ AdminResult Admin::ListUsers() {
   for (const auto& user : context_.store->ListUsers()) {
     users.push_back({{"id", std::to_string(user.id)},
                      {"username", user.username},
+                     {"fullName", user.fullName},
                      {"amount", user.amount},
                      {"gold", user.gold},
                      {"bank", user.bank},

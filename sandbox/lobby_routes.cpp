@@ -27,13 +27,13 @@ HttpResponse LobbyJsonResponse(unsigned version, http::status status,
   return res;
 }
 
-std::optional<HttpResponse> HandleLobbyRest(Context& context, const HttpRequest& req,
-                                            std::string_view route) {
-  if (!IsLobbyRoute(route)) return std::nullopt;
+PlayerCheck CheckPlayer(Context& context, const HttpRequest& req) {
+  PlayerCheck check;
   auto agent = req.find("agentCode");
   if (agent == req.end() || agent->value().size() > 64) {
-    return ErrorResponse(req.version(), http::status::bad_request, "AGENT_CODE_REQUIRED",
-                         "agentCode header is required");
+    check.refusal = ErrorResponse(req.version(), http::status::bad_request, "AGENT_CODE_REQUIRED",
+                                  "agentCode header is required");
+    return check;
   }
   std::optional<std::int64_t> userId;
   auto auth = req.find(http::field::authorization);
@@ -41,10 +41,20 @@ std::optional<HttpResponse> HandleLobbyRest(Context& context, const HttpRequest&
     userId = context.Authenticate(std::string_view(auth->value().data(), auth->value().size()));
   }
   if (!userId) {
-    return ErrorResponse(req.version(), http::status::unauthorized, "UNAUTHORIZED",
-                         "Valid bearer token required");
+    check.refusal = ErrorResponse(req.version(), http::status::unauthorized, "UNAUTHORIZED",
+                                  "Valid bearer token required");
+    return check;
   }
-  if (auto answer = HandleVipRest(context, req, route, *userId)) return answer;
+  check.userId = *userId;
+  return check;
+}
+
+std::optional<HttpResponse> HandleLobbyRest(Context& context, const HttpRequest& req,
+                                            std::string_view route) {
+  if (!IsLobbyRoute(route)) return std::nullopt;
+  PlayerCheck player = CheckPlayer(context, req);
+  if (player.refusal) return std::move(player.refusal);
+  if (auto answer = HandleVipRest(context, req, route, player.userId)) return answer;
   if (auto answer = HandleCatalogRest(context, req, route)) return answer;
   return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");
 }

@@ -14,6 +14,14 @@ namespace sandbox {
 std::optional<HttpResponse> HandleLobbyRest(Context& context, const HttpRequest& request,
                                             std::string_view route);
 
+// The player a request comes from, after the agent-code and bearer-token checks every player
+// call passes; otherwise the refusal to answer with.
+struct PlayerCheck {
+  std::int64_t userId = 0;
+  std::optional<HttpResponse> refusal;
+};
+PlayerCheck CheckPlayer(Context& context, const HttpRequest& request);
+
 // An answer in the usual envelope.
 HttpResponse LobbyJsonResponse(unsigned version, boost::beast::http::status status,
                                const nlohmann::ordered_json& body);

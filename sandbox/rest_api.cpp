@@ -8,6 +8,7 @@
 #include "sandbox/download_page.h"
 #include "sandbox/lobby_routes.h"
 #include "sandbox/log.h"
+#include "sandbox/profile_routes.h"
 #include "sandbox/records.h"
 #include "sandbox/wallet_routes.h"
 
@@ -173,6 +174,7 @@ HttpResponse HandleRest(Context& context, const HttpRequest& req) {
   const std::string_view route = path.substr(kApi.size());
   if (auto lobby = HandleLobbyRest(context, req, route)) return std::move(*lobby);
   if (auto wallet = HandleWalletRest(context, req, route)) return std::move(*wallet);
+  if (auto profile = HandleProfileRest(context, req, route)) return std::move(*profile);
 
   struct Route {
     std::string_view path;

@@ -287,6 +287,35 @@ std::optional<Balances> Store::SetBalances(std::int64_t userId, std::optional<st
   return balances;
 }
 
+bool Store::SetSelectedProfile(std::int64_t userId, int index) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "UPDATE users SET selected_profile = ? WHERE id = ?");
+  s.Bind(1, static_cast<std::int64_t>(index)).Bind(2, userId);
+  s.Step();
+  return !s.constraintFailed && sqlite3_changes(db_) == 1;
+}
+
+bool Store::SetFullNameOnce(std::int64_t userId, const std::string& fullName) {
+  std::lock_guard lock(mutex_);
+  // One statement, so two racing requests cannot both find the name empty.
+  Statement s(db_, "UPDATE users SET full_name = ? WHERE id = ? AND full_name = ''");
+  s.Bind(1, fullName).Bind(2, userId);
+  s.Step();
+  return !s.constraintFailed && sqlite3_changes(db_) == 1;
+}
+
+Store::BindOutcome Store::BindGuest(std::int64_t userId, const std::string& username,
+                                    const std::string& passwordHash) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "UPDATE users SET username = ?, password_hash = ? "
+              "WHERE id = ? AND (username IS NULL OR username = '')");
+  s.Bind(1, username).Bind(2, passwordHash).Bind(3, userId);
+  s.Step();
+  if (s.constraintFailed) return BindOutcome::NameTaken;
+  return sqlite3_changes(db_) == 1 ? BindOutcome::Bound : BindOutcome::NotGuest;
+}
+
 StoredMessage Store::AddChatMessage(std::int64_t userId, const std::string& sender,
                                     const std::string& message, const std::string& type) {
   std::lock_guard lock(mutex_);

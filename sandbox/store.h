@@ -99,6 +99,15 @@ class Store {
                                       std::optional<std::int64_t> bank,
                                       std::optional<std::int64_t> bankGold);
 
+  // Profile edits. The picture index: false for an unknown user. The full name is set once:
+  // false when the account already has one or the user is unknown.
+  bool SetSelectedProfile(std::int64_t userId, int index);
+  bool SetFullNameOnce(std::int64_t userId, const std::string& fullName);
+  enum class BindOutcome { Bound, NotGuest, NameTaken };
+  // Gives a guest account (one without a user name) its name and password hash.
+  BindOutcome BindGuest(std::int64_t userId, const std::string& username,
+                        const std::string& passwordHash);
+
   StoredMessage AddChatMessage(std::int64_t userId, const std::string& sender,
                                const std::string& message, const std::string& type);
   std::vector<StoredMessage> ChatMessages(std::int64_t userId);

@@ -418,6 +418,38 @@ Canvas LoadingBarFill(int width, int height) {
   return c;
 }
 
+Canvas SwitchTrack(bool on, int width, int height) {
+  Canvas c(width, height);
+  const float h = static_cast<float>(height), w = static_cast<float>(width);
+  Shape track = RoundRect(2, 2, w - 4, h - 4, (h - 4) / 2);
+  c.Shadow(track, 0, 2, 3, Rgba{0, 0, 0, 90});
+  c.Fill(track, on ? VerticalGradient(0, Hex(0x5fd37a), h, Hex(0x23934a))
+                   : VerticalGradient(0, Hex(0x8a8f99), h, Hex(0x525862)));
+  c.Fill(Ring(track, 1.5f), Rgba{255, 255, 255, 70});
+  return c;
+}
+
+Canvas SwitchKnob(bool on, int size) {
+  Canvas c(size, size);
+  const float r = size / 2.0f;
+  Shape knob = Circle(r, r, r - 4);
+  c.Shadow(knob, 0, 2, 3, Rgba{0, 0, 0, 120});
+  c.Fill(knob, VerticalGradient(0, Hex(0xffffff), static_cast<float>(size),
+                                Hex(on ? 0xd9f7e1 : 0xd5d8de)));
+  return c;
+}
+
+Canvas EyeIcon(int size) {
+  Canvas c(size, size);
+  const float s = size / 96.0f;
+  Shape eye = Intersect(Circle(48 * s, 78 * s, 50 * s), Circle(48 * s, 18 * s, 50 * s));
+  c.Fill(eye, Hex(0xf4f1ea));
+  c.Fill(Ring(eye, 3 * s), Hex(0x3a3f4a));
+  c.Fill(Circle(48 * s, 48 * s, 15 * s), Hex(0x2d6cdf));
+  c.Fill(Circle(48 * s, 48 * s, 7 * s), Hex(0x111318));
+  return c;
+}
+
 std::optional<Canvas> GenerateByName(std::string_view name) {
   auto suffixNumber = [&](std::string_view prefix, int count) -> std::optional<int> {
     if (!name.starts_with(prefix)) return std::nullopt;
@@ -452,6 +484,10 @@ std::optional<Canvas> GenerateByName(std::string_view name) {
   if (name == "cloud") return Cloud();
   if (name == "seat") return Seat(false);
   if (name == "seat_taken") return Seat(true);
+  if (name == "switch_bg_on" || name == "switch_bg_off") return SwitchTrack(name == "switch_bg_on");
+  if (name == "switch_knob_on" || name == "switch_knob_off")
+    return SwitchKnob(name == "switch_knob_on");
+  if (name == "icon_eye") return EyeIcon();
   if (name == "loading_back") return LoadingBarBack();
   if (name == "loading_fill") return LoadingBarFill();
   return std::nullopt;
@@ -462,10 +498,12 @@ std::vector<std::string> CatalogueNames() {
   for (int i = 0; i < kSymbolCount; ++i) names.push_back("symbol_" + std::to_string(i));
   for (int i = 0; i < kAvatarCount; ++i) names.push_back("avatar_" + std::to_string(i));
   for (int i = 0; i < kVipLevels; ++i) names.push_back("vip_" + std::to_string(i));
-  for (const char* n : {"button_green", "button_red", "button_blue", "button_gold", "button_grey",
-                        "panel_dark", "panel_light", "panel_popup", "coin", "gold", "win_big",
-                        "win_super", "win_mega", "freegame_intro", "freegame_total", "cloud", "seat", "seat_taken",
-                        "loading_back", "loading_fill"}) {
+  for (const char* n :
+       {"button_green",   "button_red",      "button_blue",  "button_gold",    "button_grey",
+        "panel_dark",     "panel_light",     "panel_popup",  "coin",           "gold",
+        "win_big",        "win_super",       "win_mega",     "freegame_intro", "freegame_total",
+        "cloud",          "seat",            "seat_taken",   "loading_back",   "loading_fill",
+        "switch_bg_on",   "switch_bg_off",   "switch_knob_on", "switch_knob_off", "icon_eye"}) {
     names.push_back(n);
   }
   return names;

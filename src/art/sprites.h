@@ -37,6 +37,11 @@ Canvas WinPanel(WinTier tier, int width = 800, int height = 400);
 enum class FreeGamePanelKind { Intro, Total };
 Canvas FreeGamePanel(FreeGamePanelKind kind, int width = 800, int height = 500);
 Canvas Cloud(int width = 512, int height = 256);
+// The on/off switch: its track and its knob, each in an on and an off colour.
+Canvas SwitchTrack(bool on, int width = 160, int height = 72);
+Canvas SwitchKnob(bool on, int size = 72);
+// The password field's show/hide button.
+Canvas EyeIcon(int size = 96);
 Canvas LoadingBarBack(int width = 800, int height = 48);
 Canvas LoadingBarFill(int width = 800, int height = 48);
 

@@ -77,7 +77,7 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown, const std::string&
   session::Services services{impl_->settings.get(), impl_->secure.get(), impl_->http.get()};
   RegisterSplashScene();
   scenes::RegisterLoginScene({services, false, backKeyDown});
-  scenes::RegisterLobbyScene({services});
+  scenes::RegisterLobbyScene({services, backKeyDown});
   scenes::RegisterBuffaloRoomScene({impl_->settings.get(), impl_->http.get()});
   scenes::RegisterBuffaloScene({impl_->settings.get(), impl_->webSockets, ""});
   scenes::RegisterWhiteBuffaloScene({impl_->settings.get(), impl_->webSockets, ""});

@@ -315,7 +315,18 @@ TEST_F(RestCallTest, CredentialBodiesAndTokenAnswersStayOutOfTheLog) {
     call.responseHoldsToken = true;
     Run(call, Reactions([](const std::string&) {}));
   }
-  ASSERT_EQ(http.requests().size(), 4u);
+  // The account binding: its password stays out, its answer (no token in it) is logged.
+  http.Script(HttpMethod::Put, "/api/v1/user/auth/bind-account",
+              Answer(200, R"({"message":"Account bound"})"));
+  RestCall bind;
+  bind.method = HttpMethod::Put;
+  bind.path = "api/v1/user/auth/bind-account";
+  bind.body = R"({"username":"p1","password":"pw-77x","confirmPassword":"pw-77x"})";
+  bind.guarded = true;
+  bind.bodyHoldsCredentials = true;
+  Run(bind, Reactions([](const std::string&) {}));
+  EXPECT_TRUE(t.log.Contains(R"(Raw Response: {"message":"Account bound"})"));
+  ASSERT_EQ(http.requests().size(), 5u);
   EXPECT_EQ(BodyOf(http.requests()[0]), cases[0].body);
   for (const auto& line : t.log.Lines()) {
     for (const char* secret : {"pw-77x", "tok-live", "tok-secret-1"}) {

@@ -18,6 +18,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "scenes/buffalo/art_cache.h"
+#include "scenes/buffalo/buffalo_labels.h"
 #include "scenes/buffalo/buffalo_win_panels.h"
 #include "scenes/buffalo/game_screen_parts.h"
 #include "session/global_value_manager.h"
@@ -320,6 +321,7 @@ BuffaloEverything* BuildBuffaloScene(engine::Scene&, const BuffaloSceneServices&
   game->buttonOnClicked = game->BackButtonClicked = game->TopButtonOnClicked = art.click;
 
   GameObject::CreateUI("PayoutRates", root)->AddComponent<buffalo::PayoutRates>();
+  DressBuffaloScreen(root, services.settings);
   return game;
 }
 

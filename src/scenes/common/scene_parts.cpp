@@ -55,6 +55,25 @@ GameObject* PlainButton(const std::string& name, GameObject* parent, Vector2 pos
   return object;
 }
 
+engine::InputField* InputBox(const std::string& name, GameObject* parent, Vector2 position,
+                             const std::string& placeholderName, engine::ContentType type,
+                             Vector2 size) {
+  constexpr Color kInk{0.12f, 0.08f, 0.05f, 1};
+  GameObject* object = Ui(name, parent, position, size);
+  AddImage(object, nullptr, Color::White());
+  auto* field = object->AddComponent<engine::InputField>();
+  field->contentType = type;
+  auto* typed = Label("Text", object, {0, 0}, {size.x - 30, size.y}, 30, kInk);
+  typed->alignment = engine::TextAnchor::MiddleLeft;
+  typed->wrap = false;
+  auto* hint =
+      Label(placeholderName, object, {0, 0}, {size.x - 30, size.y}, 26, {0.45f, 0.45f, 0.45f, 1});
+  hint->alignment = engine::TextAnchor::MiddleLeft;
+  field->textComponent = typed;
+  field->placeholder = hint;
+  return field;
+}
+
 PopUp MakePopUpPair(const std::string& backdropName, const std::string& windowName,
                     GameObject* canvas, Vector2 windowSize) {
   GameObject* backdrop = FullScreen(backdropName, canvas);

@@ -37,6 +37,11 @@ engine::GameObject* PlainButton(const std::string& name, engine::GameObject* par
                                 engine::Vector2 position, engine::Vector2 size,
                                 std::string_view sprite, std::function<void()> onClick);
 
+// A white input field with its typed-text child "Text" and its hint child `placeholderName`.
+engine::InputField* InputBox(const std::string& name, engine::GameObject* parent,
+                             engine::Vector2 position, const std::string& placeholderName,
+                             engine::ContentType type, engine::Vector2 size = {560, 80});
+
 // A pop-up pair: the dimmed backdrop (shown and hidden) and the window inside it (scaled).
 // Both are left active; the builder hides the backdrop once it has filled the window.
 struct PopUp {

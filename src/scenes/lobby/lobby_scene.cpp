@@ -15,6 +15,9 @@
 #include "scenes/common/scene_parts.h"
 #include "scenes/lobby/catalog_panels.h"
 #include "scenes/lobby/wallet_popups.h"
+#include "scenes/common/widget_parts.h"
+#include "scenes/lobby/lobby_presentation.h"
+#include "scenes/lobby/profile_popups.h"
 #include "session/global_value_manager.h"
 #include "session/settings_keys.h"
 
@@ -367,6 +370,10 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
   login->LoginPage = cover;
 
   BuildWalletPopups(*login, *menu, options.services, canvas);
+  AddLoadingMessage(cover);
+
+  BuildProfilePopUps(login, menu, options.services, canvas);
+  DressLobby(login, options.services, canvas, options.backKeyDown);
   return login;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "lobby/login_page.h"
 #include "scenes/common/scene_parts.h"
+#include "scenes/common/widget_parts.h"
 #include "session/global_value_manager.h"
 
 namespace scenes {
@@ -18,8 +19,6 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 using lobby::LoginPage;
-
-constexpr Color kInk{0.12f, 0.08f, 0.05f, 1};  // on the white input fields
 
 // A Burmese label whose text is fixed here rather than by the controller.
 engine::Text* BurmeseLabel(const std::string& name, GameObject* parent, Vector2 position,
@@ -49,23 +48,9 @@ engine::Text* CaptionOf(GameObject* button, const std::string& captionName) {
   return button->Find(captionName)->GetComponent<engine::Text>();
 }
 
-// An input field with its typed-text child and its hint child `placeholderName`.
 engine::InputField* MakeInput(const std::string& name, GameObject* parent, Vector2 position,
                               const std::string& placeholderName, engine::ContentType type) {
-  constexpr Vector2 kSize{560, 80};
-  GameObject* object = Ui(name, parent, position, kSize);
-  AddImage(object, nullptr, Color::White());
-  auto* field = object->AddComponent<engine::InputField>();
-  field->contentType = type;
-  auto* typed = Label("Text", object, {0, 0}, {kSize.x - 30, kSize.y}, 30, kInk);
-  typed->alignment = engine::TextAnchor::MiddleLeft;
-  typed->wrap = false;
-  auto* hint =
-      Label(placeholderName, object, {0, 0}, {kSize.x - 30, kSize.y}, 26, {0.45f, 0.45f, 0.45f, 1});
-  hint->alignment = engine::TextAnchor::MiddleLeft;
-  field->textComponent = typed;
-  field->placeholder = hint;
-  return field;
+  return InputBox(name, parent, position, placeholderName, type);
 }
 
 PopUp MakePopUp(const std::string& backdropName, const std::string& windowName, GameObject* canvas,
@@ -156,6 +141,7 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   page->Password = MakeInput("Password", login.window, {130, 70}, "AcountPasswordInputText",
                              engine::ContentType::Password);
   page->AcountPasswordInputText = page->Password->placeholder;
+  AddPasswordToggle(page->Password.get(), "PasswordToggle");
   GameObject* remember = Ui("RememberMeToggle", login.window, {-320, -50}, {70, 70});
   AddImage(remember, nullptr, Color::Clear());
   page->RememberMeToggle = remember->AddComponent<engine::Toggle>();
@@ -179,12 +165,14 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   page->RegPassword = MakeInput("RegPassword", reg.window, {130, 100}, "RegAcountPasswordInputText",
                                 engine::ContentType::Password);
   page->RegAcountPasswordInputText = page->RegPassword->placeholder;
+  AddPasswordToggle(page->RegPassword.get(), "RegPasswordToggle");
   page->RegConfirmaccountpasswordText =
       Label("RegConfirmaccountpasswordText", reg.window, {-340, -20}, {300, 70}, 30);
   page->RegConfrirmPassword =
       MakeInput("RegConfrirmPassword", reg.window, {130, -20}, "RegConfirmaccountpasswordInputText",
                 engine::ContentType::Password);
   page->RegConfirmaccountpasswordInputText = page->RegConfrirmPassword->placeholder;
+  AddPasswordToggle(page->RegConfrirmPassword.get(), "RegConfrirmPasswordToggle");
   page->RegisterConfirmText =
       CaptionOf(MakeButton("UserRegister", reg.window, {0, -220}, {420, 120}, "button_gold",
                            call(&LoginPage::UserRegister), "RegisterConfirmText"),
@@ -265,6 +253,9 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
 
   auto* opening = canvas->AddComponent<LoginOpening>();
   opening->page = page;
+  AddLoadingMessage(cover);
+  AddSceneAudio(options.services.settings);
+  AddButtonClicks(canvas);
   return page;
 }
 

@@ -63,6 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.body() = std::string(text);
     (void)sandbox::HandleRest(*shared.context, request);
   }
+  for (const char* target : {"/api/v1/user/auth/profile/update", "/api/v1/user/auth/fullname/update",
+                             "/api/v1/user/auth/bind-account"}) {
+    sandbox::HttpRequest request{boost::beast::http::verb::put, target, 11};
+    request.set("agentCode", "FUZZ");
+    request.set(boost::beast::http::field::authorization, "Bearer " + shared.token);
+    request.body() = std::string(text);
+    (void)sandbox::HandleRest(*shared.context, request);
+  }
 
   sandbox::stomp::FrameReader reader(4096);
   std::size_t split = size == 0 ? 0 : data[0] % (size + 1);

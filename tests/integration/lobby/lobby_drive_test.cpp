@@ -14,6 +14,7 @@
 #include "sandbox/log.h"
 #include "sandbox/server.h"
 #include "tests/integration/support/client_process.h"
+#include "tests/integration/support/sandbox_client_test.h"
 
 namespace {
 
@@ -24,41 +25,20 @@ struct ClientRun : integration::CommandRun {
   std::vector<json> replies;  // the driver's answers, in order
 };
 
-class LobbyDriveTest : public ::testing::Test {
+class LobbyDriveTest : public integration::SandboxClientTest {
  protected:
-  void SetUp() override {
-    sandbox::SetLogLevel(sandbox::LogLevel::Error);
-    folder = integration::FreshTestFolder("casino-lobby-");
-    sandbox::ServerOptions options;
-    options.databasePath = (folder / "sandbox.db").string();
-    options.pbkdf2Iterations = 1000;
+  LobbyDriveTest() : SandboxClientTest("casino-lobby-") {}
+  void Configure(sandbox::ServerOptions& options) override {
     options.welcomeBonus = 0;  // the bonus below comes from the operator's command only
-    port = server.Start(options);
-  }
-  void TearDown() override {
-    server.Stop();
-    sandbox::SetLogLevel(sandbox::LogLevel::Info);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
   }
 
   ClientRun Run(const std::string& name, const std::string& script) {
     fs::path file = folder / (name + ".drive");
     std::ofstream(file) << script;
-    const std::string base = "127.0.0.1:" + std::to_string(port);
-    std::string command = std::string(CASINO_BINARY) + " --headless --data-dir '" +
-                          (folder / "data").string() + "' --cache-dir '" +
-                          (folder / "cache").string() + "' --api http://" + base + "/ --ws ws://" +
-                          base + "/api/v1/ws --game-ws ws://" + base +
-                          " --agent-code SANDBOX --drive '" + file.string() + "'";
     ClientRun run;
-    static_cast<integration::CommandRun&>(run) = integration::RunCommand(command);
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.starts_with("{")) continue;
-      json reply = json::parse(line, nullptr, false);
-      if (reply.is_object() && reply.contains("ok")) run.replies.push_back(reply);
-    }
+    static_cast<integration::CommandRun&>(run) = integration::RunCommand(
+        integration::ClientCommand(CASINO_BINARY, folder, port, "'" + file.string() + "'"));
+    run.replies = integration::DriverReplies(run.output);
     return run;
   }
 
@@ -69,17 +49,6 @@ class LobbyDriveTest : public ::testing::Test {
       if (r.contains("text") && r["text"].is_string()) out.push_back(r["text"]);
     return out;
   }
-
-  json OnlyUser() {
-    sandbox::AdminResult users = server.admin().Handle("users", json::object());
-    EXPECT_TRUE(users.ok());
-    EXPECT_EQ(users.data.size(), 1u);
-    return users.data.empty() ? json() : json(users.data[0]);
-  }
-
-  sandbox::Server server;
-  std::uint16_t port = 0;
-  fs::path folder;
 };
 
 TEST_F(LobbyDriveTest, GuestBalancesMatchTheSandboxAndAnOperatorBonusIsCreditedOnce) {

@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace integration {
 
@@ -37,6 +42,29 @@ inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
                                  (prefix + std::to_string(getpid()) + "-" + std::to_string(stamp));
   std::filesystem::create_directories(folder / "data");
   return folder;
+}
+
+// The command line that runs the built client `binary` headless against a sandbox on loopback
+// `port`, its data and cache below `folder`, driven by `drive` (a quoted script path, or "-"
+// for standard input).
+inline std::string ClientCommand(const std::string& binary, const std::filesystem::path& folder,
+                                 std::uint16_t port, const std::string& drive) {
+  const std::string base = "127.0.0.1:" + std::to_string(port);
+  return binary + " --headless --data-dir '" + (folder / "data").string() + "' --cache-dir '" +
+         (folder / "cache").string() + "' --api http://" + base + "/ --ws ws://" + base +
+         "/api/v1/ws --game-ws ws://" + base + " --agent-code SANDBOX --drive " + drive;
+}
+
+// The driver's replies in a run's output, in order (log lines and anything else skipped).
+inline std::vector<nlohmann::json> DriverReplies(const std::string& output) {
+  std::vector<nlohmann::json> out;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("{")) continue;
+    nlohmann::json reply = nlohmann::json::parse(line, nullptr, false);
+    if (reply.is_object() && reply.contains("ok")) out.push_back(std::move(reply));
+  }
+  return out;
 }
 
 }  // namespace integration
