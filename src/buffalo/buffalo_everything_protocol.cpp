@@ -15,17 +15,7 @@ namespace {
 
 constexpr float kConnectWaitSeconds = 10;
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-int64_t Truncate(float value) {
-  if (!std::isfinite(value)) return 0;
-  return static_cast<int64_t>(std::trunc(static_cast<double>(value)));
-}
+int64_t Truncate(float value) { return TruncateToInt64(value); }
 
 }  // namespace
 
@@ -189,7 +179,7 @@ void BuffaloEverything::ApplyErrorNotice(const std::string& text) {
   engine::Log::Error("❌ Server Error: " + text);
   SetActive(errorPanel, true);
   SetText(errorText, text);
-  if (EqualsIgnoringCase(text, "Insufficient balance")) {
+  if (IsInsufficientBalance(text)) {
     if (selectedBalance == BalanceType::GOLD) {
       goldBalance = LastPlayerBalance;
     } else {
@@ -203,7 +193,7 @@ void BuffaloEverything::ShowError(const std::string& errorMessage) {
   engine::Log::Error("❌ Server Error: " + errorMessage);
   SetActive(errorPanel, true);
   SetText(errorText, errorMessage);
-  if (EqualsIgnoringCase(errorMessage, "Insufficient balance"))
+  if (IsInsufficientBalance(errorMessage))
     SetText(topRemainingBalance, FormatThousands(LastPlayerBalance));
 }
 
@@ -213,16 +203,7 @@ void BuffaloEverything::ApplySpinResult(const platform::JsonDocument& root) {
   // the previous result untouched.
   Matrix matrix = ConvertListToMatrix(response.grid, true);
   std::deque<FreeGameData> queue;
-  for (const FreeSpinGrid& grid : response.freeGrids) {
-    FreeGameData game;
-    game.UniqueId = grid.unique;
-    game.Grid = ConvertListToMatrix(grid.grid, true);
-    game.SymbolMatches = grid.SymbolMatches;
-    game.Payout = grid.payout;
-    game.Rate = grid.rate;
-    game.multiplierNumbers = grid.multiplierNumbers;
-    queue.push_back(std::move(game));
-  }
+  for (const FreeSpinGrid& grid : response.freeGrids) queue.push_back(ToFreeGameData(grid));
 
   LatestSpinResponse = std::move(response);
   const SpinResponse& result = LatestSpinResponse;

@@ -2,12 +2,20 @@
 // The room-choice screen's launch request: asks the operator for the game-server credentials
 // and stores them for the game screen, then lets the player enter the game.
 #include <cstdint>
+#include <functional>
 
 #include "engine/game_object.h"
 #include "platform/http/http.h"
 #include "platform/settings/settings_store.h"
 
 namespace buffalo {
+
+// The room launch request: asks the operator for the game-server credentials and stores them
+// as "UserId", "Sign" and "Time". `showOverlay` runs when the request starts, `onStored` once
+// the credentials are saved; a failed launch calls neither again (there is no retry).
+engine::Routine RequestGameCredentials(platform::HttpClient& http, platform::SettingsStore* settings,
+                                       std::function<void()> showOverlay,
+                                       std::function<void()> onStored);
 
 class BuffaloRoom : public engine::Behaviour {
  public:

@@ -23,4 +23,25 @@ Matrix ConvertListToMatrix(const GridList& list, bool subtractOne) {
   return matrix;
 }
 
+FreeGameData ToFreeGameData(const FreeSpinGrid& grid) {
+  FreeGameData game;
+  game.UniqueId = grid.unique;
+  game.Grid = ConvertListToMatrix(grid.grid, true);
+  game.SymbolMatches = grid.SymbolMatches;
+  game.Payout = grid.payout;
+  game.Rate = grid.rate;
+  game.multiplierNumbers = grid.multiplierNumbers;
+  return game;
+}
+
+bool IsInsufficientBalance(std::string_view text) {
+  constexpr std::string_view kNotice = "insufficient balance";
+  if (text.size() != kNotice.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kNotice[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace buffalo

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/json/json_record.h"
@@ -99,6 +100,12 @@ struct FreeGameData {
 // Sized from the outer length and the first inner array; throws std::runtime_error when the
 // grid has no inner array or a shorter row.
 Matrix ConvertListToMatrix(const GridList& list, bool subtractOne);
+
+// The queue entry of one pre-decided free game (its grid made 0-based); throws as above.
+FreeGameData ToFreeGameData(const FreeSpinGrid& grid);
+
+// Whether an error notice's text is the server's "Insufficient balance", in any letter case.
+bool IsInsufficientBalance(std::string_view text);
 
 // Room launch (credentials for the game server).
 struct AosGameReq {

@@ -12,6 +12,7 @@
 #include "sandbox/server.h"
 #include "scenes/buffalo/buffalo_room_scene.h"
 #include "scenes/buffalo/buffalo_scene.h"
+#include "scenes/cabinet/cabinet_scene.h"
 #include "scenes/lobby/lobby_scene.h"
 #include "scenes/login/login_scene.h"
 #include "session/global_value_manager.h"
@@ -69,6 +70,12 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown) : impl_(std::make_
   scenes::RegisterLobbyScene({services});
   scenes::RegisterBuffaloRoomScene({impl_->settings.get(), impl_->http.get()});
   scenes::RegisterBuffaloScene({impl_->settings.get(), platform::DefaultWebSocketFactory(), ""});
+  scenes::RegisterCabinetScene(
+      {impl_->settings.get(), platform::DefaultWebSocketFactory(), impl_->http.get(), ""});
+  // The games leave for "MainMenu", which is the lobby.
+  engine::SceneManager::Register("MainMenu", [services](engine::Scene& scene) {
+    scenes::BuildLobbyScene(scene, {services});
+  });
 }
 
 ClientWiring::~ClientWiring() = default;
