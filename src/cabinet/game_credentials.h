@@ -10,7 +10,7 @@ namespace cabinet {
 
 class GameCredentials : public engine::Behaviour {
  public:
-  engine::GameObject* cabinet = nullptr;     // inactive until the credentials are stored
+  engine::GameObject* cabinet = nullptr;          // inactive until the credentials are stored
   engine::GameObject* Connectingpanel = nullptr;  // shown while they are requested
   platform::HttpClient* http = nullptr;
   platform::SettingsStore* settings = nullptr;

@@ -19,7 +19,9 @@ constexpr float kScatterIntroSeconds = 4.0f;
 constexpr float kIntroPanelSeconds = 1.5f;
 constexpr float kAfterSequenceSeconds = 1.0f;
 
-engine::Vector3 ToVector(Scale3 s) { return {s.x, s.y, s.z}; }
+engine::Vector3 ToVector(Scale3 s) {
+  return {s.x, s.y, s.z};
+}
 
 template <class T>
 T* At(const std::vector<T*>& list, int32_t index) {
@@ -38,7 +40,9 @@ void SetText(engine::Text* label, const std::string& text) {
 
 SlotMachineController* SlotMachineController::Instance = nullptr;
 
-void SlotMachineController::Awake() { Instance = this; }
+void SlotMachineController::Awake() {
+  Instance = this;
+}
 
 void SlotMachineController::Start() {
   manager_ = WebSocketManager::Instance;
@@ -102,8 +106,8 @@ void SlotMachineController::BuildStrips() {
       }
       // Top to bottom, one icon apart, so that at rest picture 1 fills the top cell.
       if (auto* rect = icon->transform().AsRect())
-        rect->anchoredPosition = {0, -(reel::kRestPosition - iconHeight / 2) -
-                                         iconHeight * static_cast<float>(i)};
+        rect->anchoredPosition = {
+            0, -(reel::kRestPosition - iconHeight / 2) - iconHeight * static_cast<float>(i)};
       AssignSymbol(image, engine::Random::Range(0, static_cast<int>(iconSprites.size())));
       row.push_back(image);
     }
@@ -187,14 +191,18 @@ void SlotMachineController::FastStopRolling() {
   if (isRolling) forceStopRolling = true;
 }
 
-void SlotMachineController::ButtontestCliked() { StartRoutine(DelayedFastStop()); }
+void SlotMachineController::ButtontestCliked() {
+  StartRoutine(DelayedFastStop());
+}
 
 engine::Routine SlotMachineController::DelayedFastStop() {
   co_await engine::WaitForSeconds(0.6f);
   FastStopRolling();
 }
 
-void SlotMachineController::PlayNextFreeGame() { StartRoutine(DelayedNextFreeGame()); }
+void SlotMachineController::PlayNextFreeGame() {
+  StartRoutine(DelayedNextFreeGame());
+}
 
 engine::Routine SlotMachineController::DelayedNextFreeGame() {
   co_await engine::WaitForSeconds(0.2f);
@@ -231,7 +239,8 @@ engine::Routine SlotMachineController::ReelRoll(int r, float stopTime) {
     }
     motion.elapsed += dt;
     motion.shuffleTimer += dt;
-    motion.speed += (motion.targetSpeed - motion.speed) * std::clamp(dt * reel::kAcceleration, 0.0f, 1.0f);
+    motion.speed +=
+        (motion.targetSpeed - motion.speed) * std::clamp(dt * reel::kAcceleration, 0.0f, 1.0f);
     float y = content->anchoredPosition.y - dt * motion.speed;
     if (y <= 0) y = reel::kTopPosition;
     content->anchoredPosition.y = y;
@@ -252,7 +261,8 @@ engine::Routine SlotMachineController::ReelRoll(int r, float stopTime) {
       co_await engine::NextFrame();
       if (generation != rollGeneration_) co_return;
       elapsed += engine::Time::deltaTime();
-      const float e = buffalo::EaseOutCubic(std::clamp(elapsed / reel::kOvershootDuration, 0.0f, 1.0f));
+      const float e =
+          buffalo::EaseOutCubic(std::clamp(elapsed / reel::kOvershootDuration, 0.0f, 1.0f));
       content->anchoredPosition.y = y0 + e * (reel::kOvershootPosition - y0);
     }
   }

@@ -164,7 +164,8 @@ class SlotMachineController : public engine::Behaviour {
   engine::Routine HighlightSequence(bool withCycle);
   engine::Routine GroupCycle();
   engine::Routine PulseImages(std::vector<engine::Image*> images, bool* running);
-  void StopPulse(engine::RoutineHandle& handle, bool& running, const std::vector<engine::Image*>& images);
+  void StopPulse(engine::RoutineHandle& handle, bool& running,
+                 const std::vector<engine::Image*>& images);
   engine::Routine WinSequence(WinTier tier);
   engine::Routine EndWinSequence(WinTier tier);
   engine::Routine OpenPanel(engine::GameObject* panel, engine::GameObject* animated);

@@ -35,10 +35,8 @@ WebSocketManager* WebSocketManager::Instance = nullptr;
 
 WebSocketManager::WebSocketManager() {
   betGroups = {
-      {"1C", {80, 160, 320, 480, 800}},
-      {"5C", {400, 800, 1600, 2400, 4000}},
-      {"10C", {800, 1600, 3200, 4800, 8000}},
-      {"20C", {1600, 3200, 6400, 9600, 16000}},
+      {"1C", {80, 160, 320, 480, 800}},           {"5C", {400, 800, 1600, 2400, 4000}},
+      {"10C", {800, 1600, 3200, 4800, 8000}},     {"20C", {1600, 3200, 6400, 9600, 16000}},
       {"50C", {4000, 8000, 16000, 24000, 40000}},
   };
 }
@@ -67,7 +65,9 @@ void WebSocketManager::OnDestroy() {
   websocket.reset();
 }
 
-SlotMachineController* WebSocketManager::Slot() const { return SlotMachineController::Instance; }
+SlotMachineController* WebSocketManager::Slot() const {
+  return SlotMachineController::Instance;
+}
 
 // ---- Connection --------------------------------------------------------------------------------
 
@@ -296,7 +296,8 @@ void WebSocketManager::ApplySpinResult(const platform::JsonDocument& root) {
 void WebSocketManager::ApplyBalancePush(const platform::JsonDocument& root) {
   const auto entries = root.Read<std::map<std::string, buffalo::UserDataRes>>();
   // A null "data" reads as an empty record; it is a malformed push, not a zero balance.
-  if (root.Member("data").is_null()) throw platform::JsonError("data: expected an object, got null");
+  if (root.Member("data").is_null())
+    throw platform::JsonError("data: expected an object, got null");
   const buffalo::UserDataRes& data = entries.at("data");
   UpdateRemainingBalance(buffalo::TruncateToInt64(data.amount),
                          buffalo::TruncateToInt64(data.gold));
@@ -425,7 +426,9 @@ engine::Routine WebSocketManager::CountUp(float amount, engine::Text* winLabel,
   SetText(totalLabel, whole);
 }
 
-void WebSocketManager::ClearInsufficientBalanceText() { StartRoutine(ClearInsufficientLater()); }
+void WebSocketManager::ClearInsufficientBalanceText() {
+  StartRoutine(ClearInsufficientLater());
+}
 
 engine::Routine WebSocketManager::ClearInsufficientLater() {
   co_await engine::WaitForSeconds(kInsufficientSeconds);

@@ -30,7 +30,9 @@ void SetActive(engine::GameObject* object, bool active) {
   if (object) object->SetActive(active);
 }
 
-bool Shown(const engine::GameObject* object) { return object && object->activeSelf(); }
+bool Shown(const engine::GameObject* object) {
+  return object && object->activeSelf();
+}
 
 }  // namespace
 
@@ -291,9 +293,8 @@ engine::Routine WebSocketManager::ForcedRun() {
   slot->freegCount = 0;
   const int32_t blockSize = howmuchFreegames;
   while (slot->freegCount < blockSize) {
-    co_await engine::WaitUntil([this, slot] {
-      return !slot->isRolling && !waitingForServerResponse && !autoSpinLocked;
-    });
+    co_await engine::WaitUntil(
+        [this, slot] { return !slot->isRolling && !waitingForServerResponse && !autoSpinLocked; });
     SetActive(slot->FreeGameBar, true);
     slot->playingFreeGames = true;
     slot->enteringFreeGames = true;
@@ -324,8 +325,7 @@ engine::Routine WebSocketManager::ForcedRun() {
     co_await engine::WaitForSeconds(kForcedTail);
   }
   engine::Log::Info("✅ Free Spins Finished");
-  SetText(FreeGameTotalWinText,
-          std::to_string(settings ? settings->GetInt("freegamewin", 0) : 0));
+  SetText(FreeGameTotalWinText, std::to_string(settings ? settings->GetInt("freegamewin", 0) : 0));
   slot->ShowPopup(FreeGameTotalWin);
   slot->PlayOnce(slot->TotalWin);
   co_await engine::WaitForSeconds(kForcedPopupSeconds);

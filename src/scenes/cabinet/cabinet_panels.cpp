@@ -90,11 +90,12 @@ void BuildCabinetPanels(GameObject* root, cabinet::WebSocketManager* manager,
   manager->BadErrorText->raycastTarget = false;
   CabinetButton("CloseBadError", error.window, {0, -130}, {200, 80}, "button_blue", "OK",
                 [error] { error.backdrop->SetActive(false); });
-  manager->reconnectButton =
-      CabinetButton("reconnectButton", error.window, {-250, -130}, {260, 80}, "button_green",
-                    "RECONNECT", [manager] { manager->OnReconnectButtonClicked(); }, 30);
-  manager->QuitButton = CabinetButton("QuitButton", error.window, {250, -130}, {260, 80},
-                                      "button_red", "LOBBY", [manager] { manager->MainMenu(); }, 30);
+  manager->reconnectButton = CabinetButton(
+      "reconnectButton", error.window, {-250, -130}, {260, 80}, "button_green", "RECONNECT",
+      [manager] { manager->OnReconnectButtonClicked(); }, 30);
+  manager->QuitButton = CabinetButton(
+      "QuitButton", error.window, {250, -130}, {260, 80}, "button_red", "LOBBY",
+      [manager] { manager->MainMenu(); }, 30);
   manager->reconnectButton->SetActive(false);
   manager->QuitButton->SetActive(false);
   error.backdrop->SetActive(false);

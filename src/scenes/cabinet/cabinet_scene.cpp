@@ -88,7 +88,7 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
   manager->settings = services.settings;
   manager->webSocketFactory = services.webSocketFactory;
   manager->WebSocketUrl = services.webSocketUrl.empty() ? session::GlobalValueManager::WebsocketUrl
-                                                         : services.webSocketUrl;
+                                                        : services.webSocketUrl;
   slot->iconSprites = art.symbols;
 
   // The cabinet: a red housing around a gold-rimmed reel window.
@@ -155,7 +155,8 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
   GameObject* balanceIcon = Ui("IconToChange", top, {-560, 0}, {70, 70});
   manager->IconToChange = AddImage(balanceIcon, art.coin);
   manager->GoldAndMainSprite = {art.coin, art.goldIcon};
-  manager->RemainingBalance = Caption(top, "RemainingBalance", {-380, 0}, {300, 80}, "0", 46, kGold);
+  manager->RemainingBalance =
+      Caption(top, "RemainingBalance", {-380, 0}, {300, 80}, "0", 46, kGold);
   CabinetButton("ChangeMainBalance", top, {-170, 0}, {70, 70}, "coin", "",
                 [manager] { manager->ChangeMainBalance(); });
   CabinetButton("ChangeGold", top, {-90, 0}, {70, 70}, "gold", "",
@@ -171,21 +172,26 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
   AddImage(bottom, nullptr, kBar);
   Caption(bottom, "TotalBetCaption", {-620, -45}, {220, 40}, "TOTAL BET", 26);
   manager->betAmountText = Caption(bottom, "betAmountText", {-620, 15}, {220, 70}, "80", 44);
-  CabinetButton("DecreaseBet", bottom, {-430, 0}, {100, 100}, "button_blue", "-", [slot, manager] {
-    slot->ButtonOnCliked();
-    manager->DecreaseBet();
-  }, 60);
-  CabinetButton("IncreaseBet", bottom, {-310, 0}, {100, 100}, "button_blue", "+", [slot, manager] {
-    slot->ButtonOnCliked();
-    manager->IncreaseBet();
-  }, 60);
-  GameObject* quick = CabinetButton("QuickSelect", bottom, {-830, 0}, {160, 100}, "button_gold", "",
-                                    [slot, manager] {
-                                      slot->TopButtonOnCliked();
-                                      if (manager->ChooseAmountList && manager->CanChangeBet())
-                                        manager->ChooseAmountList->SetActive(
-                                            !manager->ChooseAmountList->activeSelf());
-                                    });
+  CabinetButton(
+      "DecreaseBet", bottom, {-430, 0}, {100, 100}, "button_blue", "-",
+      [slot, manager] {
+        slot->ButtonOnCliked();
+        manager->DecreaseBet();
+      },
+      60);
+  CabinetButton(
+      "IncreaseBet", bottom, {-310, 0}, {100, 100}, "button_blue", "+",
+      [slot, manager] {
+        slot->ButtonOnCliked();
+        manager->IncreaseBet();
+      },
+      60);
+  GameObject* quick = CabinetButton(
+      "QuickSelect", bottom, {-830, 0}, {160, 100}, "button_gold", "", [slot, manager] {
+        slot->TopButtonOnCliked();
+        if (manager->ChooseAmountList && manager->CanChangeBet())
+          manager->ChooseAmountList->SetActive(!manager->ChooseAmountList->activeSelf());
+      });
   manager->QuickSelectAmount = Caption(quick, "QuickSelectAmount", {0, 0}, {160, 100}, "1C", 42);
   manager->QuickSelectAmount->raycastTarget = false;
   CabinetButton("MaxBet", bottom, {-180, 0}, {130, 100}, "button_red", "MAX", [slot, manager] {
@@ -197,8 +203,8 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
   manager->insufficientbalance =
       Caption(root, "insufficientbalance", {0, -360}, {700, 50}, "", 36, {1, 0.4f, 0.35f, 1});
 
-  GameObject* spin = CabinetButton("SentBet", bottom, {0, 10}, {210, 210}, "button_green", "SPIN",
-                                   {}, 46);
+  GameObject* spin =
+      CabinetButton("SentBet", bottom, {0, 10}, {210, 210}, "button_green", "SPIN", {}, 46);
   auto* htm = spin->AddComponent<cabinet::HTM>();
   spin->GetComponent<engine::Button>()->onClick.AddListener([htm] { htm->OnSpinButtonClick(); });
   manager->HTM = htm;
@@ -207,19 +213,21 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
   Label("Text", stopspin, {0, 0}, {150, 36}, 22, kGold, "SPINNING")->raycastTarget = false;
   stopspin->SetActive(false);
   slot->Stopspin = stopspin;
-  manager->StopSpinButton =
-      CabinetButton("StopSpinButton", bottom, {240, 0}, {170, 100}, "button_red", "STOP AUTO",
-                    [slot, manager] {
-                      slot->ButtonOnCliked();
-                      manager->StartAutoSpin(0);
-                    }, 28);
+  manager->StopSpinButton = CabinetButton(
+      "StopSpinButton", bottom, {240, 0}, {170, 100}, "button_red", "STOP AUTO",
+      [slot, manager] {
+        slot->ButtonOnCliked();
+        manager->StartAutoSpin(0);
+      },
+      28);
   manager->StopSpinButton->SetActive(false);
-  slot->PlayFreeGameButton =
-      CabinetButton("PlayNextFreeGame", bottom, {400, 0}, {170, 100}, "button_gold", "FREE GAME",
-                    [slot] {
-                      slot->ButtonOnCliked();
-                      slot->PlayNextFreeGame();
-                    }, 28);
+  slot->PlayFreeGameButton = CabinetButton(
+      "PlayNextFreeGame", bottom, {400, 0}, {170, 100}, "button_gold", "FREE GAME",
+      [slot] {
+        slot->ButtonOnCliked();
+        slot->PlayNextFreeGame();
+      },
+      28);
   slot->PlayFreeGameButton->SetActive(false);
 
   // The auto-spin list a hold on the spin button opens.
@@ -229,16 +237,18 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
     const char* caption;
     int32_t count;
   };
-  const Choice choices[] = {{"10", 10}, {"50", 50}, {"100", 100}, {"500", 500},
-                            {"ENDLESS", -1}, {"TURBO", -2}};
+  const Choice choices[] = {{"10", 10},   {"50", 50},      {"100", 100},
+                            {"500", 500}, {"ENDLESS", -1}, {"TURBO", -2}};
   for (int k = 0; k < 6; ++k) {
     const Choice choice = choices[k];
-    CabinetButton("StartAutoSpin_" + std::to_string(choice.count), spinList,
-                  {0, 190 - 75.0f * k}, {260, 64}, "button_green", choice.caption,
-                  [slot, manager, choice] {
-                    slot->ButtonOnCliked();
-                    manager->StartAutoSpin(choice.count);
-                  }, 30);
+    CabinetButton(
+        "StartAutoSpin_" + std::to_string(choice.count), spinList, {0, 190 - 75.0f * k}, {260, 64},
+        "button_green", choice.caption,
+        [slot, manager, choice] {
+          slot->ButtonOnCliked();
+          manager->StartAutoSpin(choice.count);
+        },
+        30);
   }
   spinList->SetActive(false);
   htm->SpinList = spinList;
@@ -285,9 +295,8 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
 }
 
 void RegisterCabinetScene(CabinetSceneServices services) {
-  engine::SceneManager::Register(kCabinetScene, [services](engine::Scene& scene) {
-    BuildCabinetScene(scene, services);
-  });
+  engine::SceneManager::Register(
+      kCabinetScene, [services](engine::Scene& scene) { BuildCabinetScene(scene, services); });
 }
 
 }  // namespace scenes
