@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "session/settings_keys.h"
 
 namespace cabinet {
 namespace {
@@ -275,7 +276,7 @@ void WebSocketManager::ApplySpinResult(const platform::JsonDocument& root) {
   if (result.freeGames > 0 && slot && !slot->playingFreeGames) {
     slot->enteringFreeGames = true;
     if (settings) {
-      settings->SetInt("freegamewin", TruncateToInt32(result.payout));
+      settings->SetInt(session::keys::freegamewin, TruncateToInt32(result.payout));
       settings->Save();
     }
   }

@@ -8,6 +8,7 @@
 #include "cabinet/web_socket_manager.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "session/settings_keys.h"
 
 namespace cabinet {
 namespace {
@@ -317,15 +318,17 @@ engine::Routine WebSocketManager::ForcedRun() {
       return slot->isRolling || slot->postRollProcessing || slot->IsWinAnimationPlaying();
     });
     co_await engine::WaitForSeconds(kForcedSettle);
-    const int32_t running = (settings ? settings->GetInt("freegamewin", 0) : 0) + payout;
-    if (settings) settings->SetInt("freegamewin", running);
+    const int32_t running =
+        (settings ? settings->GetInt(session::keys::freegamewin, 0) : 0) + payout;
+    if (settings) settings->SetInt(session::keys::freegamewin, running);
     SetText(TotalWinAmount, std::to_string(running));
     SetText(WinAmount, std::to_string(payout));
     co_await engine::WaitForSeconds(ForcedRunPause(payout, BetAmount()));
     co_await engine::WaitForSeconds(kForcedTail);
   }
   engine::Log::Info("✅ Free Spins Finished");
-  SetText(FreeGameTotalWinText, std::to_string(settings ? settings->GetInt("freegamewin", 0) : 0));
+  SetText(FreeGameTotalWinText,
+          std::to_string(settings ? settings->GetInt(session::keys::freegamewin, 0) : 0));
   slot->ShowPopup(FreeGameTotalWin);
   slot->PlayOnce(slot->TotalWin);
   co_await engine::WaitForSeconds(kForcedPopupSeconds);
@@ -335,7 +338,7 @@ engine::Routine WebSocketManager::ForcedRun() {
   howmuchFreegames = 0;
   freeGameIntroPlayed = false;
   if (settings) {
-    settings->SetInt("freegamewin", 0);
+    settings->SetInt(session::keys::freegamewin, 0);
     settings->Save();
   }
   ResetSpinLocks();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "art/library.h"
+#include "buffalo/number_text.h"
 #include "buffalo/set_landscape.h"
 #include "cabinet/game_credentials.h"
 #include "cabinet/htm.h"
@@ -18,6 +19,7 @@
 #include "scenes/cabinet/cabinet_panels.h"
 #include "scenes/common/scene_parts.h"
 #include "session/global_value_manager.h"
+#include "session/settings_keys.h"
 
 namespace scenes {
 namespace {
@@ -203,10 +205,13 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
   manager->insufficientbalance =
       Caption(root, "insufficientbalance", {0, -360}, {700, 50}, "", 36, {1, 0.4f, 0.35f, 1});
 
-  GameObject* spin =
-      CabinetButton("SentBet", bottom, {0, 10}, {210, 210}, "button_green", "SPIN", {}, 46);
+  GameObject* spin = CabinetButton(
+      "SentBet", bottom, {0, 10}, {210, 210}, "button_green", "SPIN",
+      [manager] {
+        if (manager->HTM) manager->HTM->OnSpinButtonClick();
+      },
+      46);
   auto* htm = spin->AddComponent<cabinet::HTM>();
-  spin->GetComponent<engine::Button>()->onClick.AddListener([htm] { htm->OnSpinButtonClick(); });
   manager->HTM = htm;
   GameObject* stopspin = Ui("Stopspin", spin, {0, 78}, {150, 36});
   AddImage(stopspin, Art("panel_popup"));
@@ -229,6 +234,16 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
       },
       28);
   slot->PlayFreeGameButton->SetActive(false);
+  // Holding the spin button opens the list; so does this button, for a mouse.
+  CabinetButton(
+      "AutoSpin", bottom, {820, 0}, {130, 100}, "button_green", "AUTO",
+      [slot, manager, htm] {
+        slot->ButtonOnCliked();
+        if (htm->SpinList && !manager->AutoSpinRunning() && !manager->isInForcedFreeSpin &&
+            !slot->isRolling)
+          htm->SpinList->SetActive(!htm->SpinList->activeSelf());
+      },
+      30);
 
   // The auto-spin list a hold on the spin button opens.
   GameObject* spinList = Ui("SpinList", root, {0, -30}, {300, 470});
@@ -271,6 +286,16 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
   manager->ChooseAmountList = groups;
 
   BuildCabinetPanels(root, manager, slot);
+
+  // Until the game server sends balances, the label shows the last ones the lobby stored.
+  if (services.settings) {
+    const auto stored = [&](std::string_view key) {
+      return buffalo::TruncateToInt64(
+          buffalo::ParseNumber(services.settings->GetString(key, "0")).value_or(0));
+    };
+    manager->UpdateRemainingBalance(stored(session::keys::UserBalance),
+                                    stored(session::keys::UserGold));
+  }
 
   slot->startroll = library.Sound("coin_drop");
   slot->slotrowroll = art.reelStop;
