@@ -96,7 +96,7 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
   // The cabinet: a red housing around a gold-rimmed reel window.
   GameObject* housing = Ui("Cabinet", root, {0, 20}, {kReels * kReelWidth + 120, 740});
   AddImage(housing, Art("panel_dark"), kCabinetRed);
-  Caption(housing, "Marquee", {0, 330}, {900, 70}, "CLASSIC  SLOTS", 56, kGold)->fontStyle =
+  Caption(housing, "Marquee", {0, 322}, {900, 60}, "CLASSIC  SLOTS", 56, kGold)->fontStyle =
       engine::FontStyle::Bold;
   GameObject* frame = Ui("ReelFrame", housing, {0, -20}, {kReels * kReelWidth + 40, 640});
   AddImage(frame, art.reelFrame);
@@ -246,18 +246,23 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
       30);
 
   // The auto-spin list a hold on the spin button opens.
-  GameObject* spinList = Ui("SpinList", root, {0, -30}, {300, 470});
+  GameObject* spinList = Ui("SpinList", root, {790, -40}, {300, 470});
   AddImage(spinList, art.panel);
   struct Choice {
+    const char* name;
     const char* caption;
     int32_t count;
   };
-  const Choice choices[] = {{"10", 10},   {"50", 50},      {"100", 100},
-                            {"500", 500}, {"ENDLESS", -1}, {"TURBO", -2}};
+  const Choice choices[] = {{"StartAutoSpin10", "10", 10},
+                            {"StartAutoSpin50", "50", 50},
+                            {"StartAutoSpin100", "100", 100},
+                            {"StartAutoSpin500", "500", 500},
+                            {"StartAutoSpinInfinite", "ENDLESS", -1},
+                            {"StartAutoSpinFast", "TURBO", -2}};
   for (int k = 0; k < 6; ++k) {
     const Choice choice = choices[k];
     CabinetButton(
-        "StartAutoSpin_" + std::to_string(choice.count), spinList, {0, 190 - 75.0f * k}, {260, 64},
+        choice.name, spinList, {0, 190 - 75.0f * k}, {260, 64},
         "button_green", choice.caption,
         [slot, manager, choice] {
           slot->ButtonOnCliked();
