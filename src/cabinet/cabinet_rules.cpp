@@ -17,6 +17,8 @@ Scale3 IconSize(int symbol) {
 }
 
 WinTier WinTierFor(float win, int32_t bet) {
+  // Without a bet every product is 0, and a zero win would count as mega.
+  if (bet <= 0) return WinTier::None;
   const float big = 5.0f * static_cast<float>(bet);
   const float super = 7.0f * static_cast<float>(bet);
   const double mega = 10.1 * static_cast<double>(bet);

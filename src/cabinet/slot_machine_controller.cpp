@@ -44,8 +44,11 @@ void SlotMachineController::Awake() {
   Instance = this;
 }
 
+WebSocketManager* SlotMachineController::Manager() const {
+  return WebSocketManager::Instance;
+}
+
 void SlotMachineController::Start() {
-  manager_ = WebSocketManager::Instance;
   audio_ = gameObject()->AddComponent<engine::AudioSource>();
   BuildStrips();
 }
@@ -59,7 +62,7 @@ void SlotMachineController::Update() {
   // Queued free games without an intro wait for the player's press.
   if (PlayFreeGameButton) {
     const bool waiting = !freeGameQueue1.empty() && !waitingForNextFreeGame && !isRolling &&
-                         !(manager_ && manager_->isInForcedFreeSpin);
+                         !(Manager() && Manager()->isInForcedFreeSpin);
     if (PlayFreeGameButton->activeSelf() != waiting) PlayFreeGameButton->SetActive(waiting);
   }
 }
@@ -164,7 +167,7 @@ void SlotMachineController::StartRoll() {
   StopAllWinLoops();
   for (auto& row : imageRows)
     for (engine::Image* image : row) image->SetEnabled(true);
-  if (manager_) SetActive(manager_->FreeGameTotalWin, false);
+  if (Manager()) SetActive(Manager()->FreeGameTotalWin, false);
 
   ++rollGeneration_;
   const int reels = static_cast<int>(contentTransforms.size());
@@ -184,7 +187,7 @@ void SlotMachineController::AbandonRoll() {
 }
 
 bool SlotMachineController::RequestWaiting() const {
-  return manager_ && manager_->waitingForServerResponse;
+  return Manager() && Manager()->waitingForServerResponse;
 }
 
 void SlotMachineController::FastStopRolling() {
@@ -210,7 +213,7 @@ engine::Routine SlotMachineController::DelayedNextFreeGame() {
 }
 
 int SlotMachineController::ResultSymbol(int r, int row) const {
-  const Matrix* matrix = manager_ ? &manager_->LatestMatrix : nullptr;
+  const Matrix* matrix = Manager() ? &Manager()->LatestMatrix : nullptr;
   const int last = static_cast<int>(iconSprites.size()) - 1;
   if (!matrix || !matrix->Contains(r, row)) return 0;
   return std::clamp(matrix->At(r, row), 0, std::max(0, last));
@@ -298,8 +301,8 @@ engine::Routine SlotMachineController::ReelRoll(int r, float stopTime) {
   }
   co_await PostRoll();
   if (generation != rollGeneration_) co_return;
-  if (!IsInFreeGameMode() && !currentlyProcessingLastFreeGame && !enteringFreeGames && manager_)
-    manager_->SetAmountText(manager_->winamount, manager_->WinAmount, manager_->TotalWinAmount);
+  if (!IsInFreeGameMode() && !currentlyProcessingLastFreeGame && !enteringFreeGames && Manager())
+    Manager()->SetAmountText(Manager()->winamount, Manager()->WinAmount, Manager()->TotalWinAmount);
   if (currentlyProcessingLastFreeGame) {
     winamt = 0;
     engine::Log::Info("l game");
@@ -313,7 +316,7 @@ void SlotMachineController::StopReel(int r) {
   const int lastReel = static_cast<int>(contentTransforms.size()) - 1;
   if (globalScatterBoostActive && r < 4) PlayOnce(ScatterLong);
   static const SymbolMatchMap kNoMatches;
-  const SymbolMatchMap& matches = manager_ ? manager_->CurrentSymbolMatches : kNoMatches;
+  const SymbolMatchMap& matches = Manager() ? Manager()->CurrentSymbolMatches : kNoMatches;
   auto& row = imageRows[r];
   for (int i = 0; i < visibleCount; ++i) {
     const int s = ResultSymbol(r, i);
@@ -377,23 +380,23 @@ engine::Routine SlotMachineController::PostRoll() {
   co_await WalkCellEffects();
   finalEffectStates.clear();
 
-  const int32_t bet = manager_ ? manager_->BetAmount() : 0;
-  const WinTier tier = WinTierFor(manager_ ? manager_->Bigwinamount : 0, bet);
+  const int32_t bet = Manager() ? Manager()->BetAmount() : 0;
+  const WinTier tier = WinTierFor(Manager() ? Manager()->Bigwinamount : 0, bet);
   if (tier != WinTier::None) {
     SetText(Tier(tier).label, "");
     co_await WinSequence(tier);
     co_await engine::WaitForSeconds(kAfterSequenceSeconds);
   }
 
-  if (manager_ && !manager_->freeGameIntroPlayed) {
-    if (IntroPanelIndex(manager_->howmuchFreegames)) co_await FreeGameIntro();
+  if (Manager() && !Manager()->freeGameIntroPlayed) {
+    if (IntroPanelIndex(Manager()->howmuchFreegames)) co_await FreeGameIntro();
   }
 
-  if (manager_) {
-    manager_->stopmanyspins = true;
-    manager_->stopmanyServer = true;
+  if (Manager()) {
+    Manager()->stopmanyspins = true;
+    Manager()->stopmanyServer = true;
     if (!IsInFreeGameMode()) {
-      manager_->ApplyPendingBalance();
+      Manager()->ApplyPendingBalance();
       SetActive(Stopspin, false);
     }
   }
@@ -401,7 +404,8 @@ engine::Routine SlotMachineController::PostRoll() {
 }
 
 engine::Routine SlotMachineController::FreeGameIntro() {
-  WebSocketManager* m = manager_;
+  WebSocketManager* m = Manager();
+  if (!m) co_return;
   const int32_t count = m->howmuchFreegames;
   const int index = IntroPanelIndex(count).value_or(0);
   m->freeGameIntroPlayed = true;
@@ -418,6 +422,9 @@ engine::Routine SlotMachineController::FreeGameIntro() {
   SetActive(At(FreeGamesTab, index), true);
   PlayOnce(FreegamerMusictab);
   co_await engine::WaitForSeconds(kIntroPanelSeconds);
+  // The manager may have gone during the waits (a shutdown).
+  m = Manager();
+  if (!m) co_return;
   m->SetAmountText(m->winamount, m->WinAmount, m->TotalWinAmount);
   for (engine::GameObject* panel : FreeGamesPanel) SetActive(panel, false);
   m->ResetSpinLocks();

@@ -131,7 +131,8 @@ class SlotMachineController : public engine::Behaviour {
 
  private:
   friend class WinTapCatcher;
-  WebSocketManager* manager_ = nullptr;
+  // The live manager, or null once it has shut down (never cached across frames).
+  WebSocketManager* Manager() const;
   engine::AudioSource* audio_ = nullptr;
 
   // One reel's motion, kept per reel so a rolling frame allocates nothing.

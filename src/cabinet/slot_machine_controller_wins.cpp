@@ -54,8 +54,8 @@ void WinTapCatcher::OnPointerDown(engine::PointerEvent&) {
 
 void SlotMachineController::BuildWinGroups() {
   symbolWinGroups.Clear();
-  if (!manager_) return;
-  const Matrix& matrix = manager_->LatestMatrix;
+  if (!Manager()) return;
+  const Matrix& matrix = Manager()->LatestMatrix;
   std::vector<int32_t> wilds;
   for (int32_t k = 0; k < static_cast<int32_t>(finalEffectStates.size()); ++k) {
     if (!finalEffectStates[k]) continue;
@@ -141,7 +141,7 @@ engine::Routine SlotMachineController::GroupCycle() {
   for (engine::GameObject* effect : symbolEffects) SetActive(effect, false);
   cycleStop_ = false;
   const std::vector<int32_t> keys = symbolWinGroups.Keys();
-  if (keys.empty() || !manager_) co_return;
+  if (keys.empty() || !Manager()) co_return;
   size_t next = 0;
   while (!cycleStop_) {
     const std::vector<int32_t>* cells = symbolWinGroups.Find(keys[next]);
@@ -151,7 +151,7 @@ engine::Routine SlotMachineController::GroupCycle() {
     for (int32_t k : group) SetActive(At(symbolEffects, k), true);
     // Every picture of the group blinks but the wilds (the cabinet's buffalos blink too).
     groupPulseImages_.clear();
-    const Matrix& matrix = manager_->LatestMatrix;
+    const Matrix& matrix = Manager()->LatestMatrix;
     for (int32_t k : group) {
       const int32_t r = k / visibleCount, row = k % visibleCount;
       if (matrix.Contains(r, row) && matrix.At(r, row) == reel::kWild) continue;
@@ -196,7 +196,7 @@ SlotMachineController::TierObjects SlotMachineController::Tier(WinTier tier) con
 
 engine::Routine SlotMachineController::WinSequence(WinTier tier) {
   const TierObjects objects = Tier(tier);
-  const float amount = manager_ ? manager_->Bigwinamount : 0;
+  const float amount = Manager() ? Manager()->Bigwinamount : 0;
   buffalo::WinSequenceSkipper::SkipRequested = false;
   isWinActive = true;
   postRollProcessing = true;

@@ -201,8 +201,13 @@ TEST_F(ConnectionTest, ShutdownClosesTheConnectionThenGoes) {
   manager->Shutdown();
   EXPECT_TRUE(t.log.Contains("🔌 Shutting down WebSocketManager"));
   EXPECT_NE(socket->closeCode(), 0);
+  EXPECT_FALSE(manager->waitingForServerResponse);
   t.Frames(2);
   EXPECT_EQ(WebSocketManager::Instance, nullptr);
+  // The reels stay on screen without their manager.
+  slot->StartRoll();
+  t.Seconds(3);
+  EXPECT_FALSE(slot->isRolling);
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ TEST_F(ReelsTest, ReelsStopInOrderAtTheirStopTimes) {
     t.Seconds(stops[r] - 0.05f - now);
     now = stops[r] - 0.05f;
     EXPECT_FALSE(Stopped(slot, r)) << "reel " << r << " before its stop";
-    if (r > 0) EXPECT_TRUE(Stopped(slot, r - 1)) << "reel " << r - 1;
+    if (r > 0) {
+      EXPECT_TRUE(Stopped(slot, r - 1)) << "reel " << r - 1;
+    }
   }
   ASSERT_TRUE(UntilIdle());
   for (int r = 0; r < 5; ++r) EXPECT_NEAR(Y(slot, r), 177, 0.5f);
@@ -126,9 +128,10 @@ TEST_F(ReelsTest, WinTiersRunTheirSequences) {
                                       : "";
     EXPECT_EQ(shown, c.panel ? c.panel : "");
     EXPECT_EQ(int(big) + int(super) + int(mega), c.panel ? 1 : 0);
-    if (c.panel)
+    if (c.panel) {
       EXPECT_EQ(slot->BigWinText->text + slot->SuperWinText->text + slot->MegaWinText->text,
                 std::to_string(static_cast<int>(c.payout)));
+    }
     slot->BigWinText->text = slot->SuperWinText->text = slot->MegaWinText->text = "";
     t.Seconds(1.5f);
   }

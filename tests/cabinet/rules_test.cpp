@@ -32,7 +32,7 @@ TEST(CabinetRulesTest, WinTiersAgainstTheBet) {
   const Case cases[] = {
       {399, 80, WinTier::None},   {400, 80, WinTier::Big},      {559.9f, 80, WinTier::Big},
       {560, 80, WinTier::Super},  {807.9f, 80, WinTier::Super}, {808, 80, WinTier::Mega},
-      {40000, 80, WinTier::Mega}, {0, 80, WinTier::None},
+      {40000, 80, WinTier::Mega}, {0, 80, WinTier::None},       {0, 0, WinTier::None},
   };
   for (const Case& c : cases) EXPECT_EQ(WinTierFor(c.win, c.bet), c.tier) << c.win;
 }

@@ -262,8 +262,7 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
   for (int k = 0; k < 6; ++k) {
     const Choice choice = choices[k];
     CabinetButton(
-        choice.name, spinList, {0, 190 - 75.0f * k}, {260, 64},
-        "button_green", choice.caption,
+        choice.name, spinList, {0, 190 - 75.0f * k}, {260, 64}, "button_green", choice.caption,
         [slot, manager, choice] {
           slot->ButtonOnCliked();
           manager->StartAutoSpin(choice.count);
