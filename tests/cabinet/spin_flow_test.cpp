@@ -113,6 +113,32 @@ TEST_F(SpinFlowTest, EveryModeAndZeroEndsARunningTask) {
   EXPECT_FALSE(manager->AutoSpinRunning());
 }
 
+TEST_F(SpinFlowTest, AManualSpinCountsAndAShortBalanceStopsAutoSpinWithItsLocksHeld) {
+  Connect(100000);
+  AnswerEverySpin(Result(PlainGrid(), 0, 100000));
+  manager->autoSpinMode = AutoSpinMode::Count50;
+  manager->spinsRemaining = 50;
+  manager->SentBet();
+  ASSERT_TRUE(UntilIdle());
+  EXPECT_EQ(manager->spinsRemaining, 49);
+
+  // Auto-spin tests the balance once, stops and leaves the spin button locked.
+  manager->UpdateRemainingBalance(50, 0);
+  manager->StartAutoSpin(10);
+  t.Frames(2);
+  EXPECT_EQ(manager->insufficientbalance->text, "insufficient balance");
+  EXPECT_FALSE(manager->stopmanyspins);
+  EXPECT_FALSE(manager->AutoSpinRunning());
+  manager->UpdateRemainingBalance(100000, 0);
+  manager->SentBet();
+  t.Frames(1);
+  EXPECT_EQ(Requests().size(), 1u);
+  EXPECT_TRUE(t.log.Contains("⛔ SentBet ignored because -> ((need true)stopmanyspins=False"));
+  // A new auto-spin starts a new task, as the old one is over.
+  manager->StartAutoSpin(10);
+  ASSERT_TRUE(t.TickUntil([&] { return Requests().size() == 2; }));
+}
+
 TEST_F(SpinFlowTest, FastEndlessSpinsStopTheReelsAtOnce) {
   Connect(100000);
   AnswerEverySpin(Result(PlainGrid(), 0, 100000));
