@@ -23,14 +23,31 @@ class CabinetDriveTest : public integration::SandboxDriveTest {
     WaitFor("//loadingScreen", "disappears", 30);
   }
 
-  // One press of the spin button, then the end of its roll and presentation.
+  // Waits for the client's log to show `fragment`, reading the log request by request. Between
+  // requests the client idles and its game time keeps to the wall clock, so a frame-timed wait
+  // of the game (the 7 s request time-out) cannot race past a server that answers in wall time.
+  void AwaitLogLine(const std::string& fragment) {
+    while (!driverFailed && integration::Clock::now() < deadline) {
+      const json reply = Do(Plain("log"));
+      errorsLogged += reply.value("levels", json::object()).value("error", 0);
+      for (const json& line : reply.value("lines", json::array()))
+        if (line.is_string() && line.get<std::string>().find(fragment) != std::string::npos) return;
+    }
+    driverFailed = true;
+    ADD_FAILURE() << "no log line with \"" << fragment << "\"\n" << ClientLog();
+  }
+
+  // One press of the spin button, its answer, then the end of its roll and presentation.
   void Spin() {
     Do(Plain("tap", {{"path", "//SentBet"}}));
     WaitFor("//Stopspin", "appears", 5);
+    AwaitLogLine("💰 Payout: ");
     WaitFor("//Stopspin", "disappears", 240);
     // The roll's last frame follows the indicator's.
     Do(Plain("wait", {{"seconds", 0.3}}));
   }
+
+  int errorsLogged = 0;
 
   std::int64_t Number(const std::string& path) {
     const std::string text = Text(path);
@@ -93,6 +110,7 @@ TEST_F(CabinetDriveTest, TwentySpinsFreeGamesAndBackToTheLobby) {
   ASSERT_TRUE(queued.ok()) << queued.error;
 
   Do(Plain("tap", {{"path", "//SentBet"}}));
+  AwaitLogLine("🎁 Starting 8 Free Games Automatically!");
   WaitFor("//FreeGamesPanel_0", "appears", 60);
   WaitFor("//FreeGameBar", "appears", 60);
   WaitForText("//FreeGameBar//TotalFreeGame", "8", 10);
@@ -115,7 +133,7 @@ TEST_F(CabinetDriveTest, TwentySpinsFreeGamesAndBackToTheLobby) {
   EXPECT_EQ(OnlyUser()["totalBetAmount"].get<std::int64_t>() - totalBet, 2 * bet);
 
   json log = Do(Plain("log"));
-  EXPECT_EQ(log.value("levels", json::object()).value("error", -1), 0) << log.dump();
+  EXPECT_EQ(errorsLogged + log.value("levels", json::object()).value("error", -1), 0) << log.dump();
 
   Do(Plain("tap", {{"path", "//MainMenu"}}));
   WaitFor("//MainMenuScreen", "appears", 30);
