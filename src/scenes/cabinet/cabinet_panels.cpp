@@ -84,22 +84,24 @@ void BuildCabinetPanels(GameObject* root, cabinet::WebSocketManager* manager,
   total->SetActive(false);
   manager->FreeGameTotalWin = total;
 
-  // Errors: the reconnect and quit buttons come with transport errors and closes.
-  PopUp error = MakePopUpPair("BadError", "BadErrorWindow", root, {900, 400});
-  manager->BadErrorText = Label("BadErrorText", error.window, {0, 60}, {820, 200}, 38, kLight, "");
+  // Errors: a window over the reels that leaves the bars usable (a late answer still plays);
+  // the reconnect and quit buttons come with transport errors, closes and time-outs.
+  GameObject* error = Ui("BadError", root, {0, 40}, {900, 400});
+  AddImage(error, Art("panel_popup"));
+  manager->BadErrorText = Label("BadErrorText", error, {0, 60}, {820, 200}, 38, kLight, "");
   manager->BadErrorText->raycastTarget = false;
-  CabinetButton("CloseBadError", error.window, {0, -130}, {200, 80}, "button_blue", "OK",
-                [error] { error.backdrop->SetActive(false); });
+  CabinetButton("CloseBadError", error, {0, -130}, {200, 80}, "button_blue", "OK",
+                [error] { error->SetActive(false); });
   manager->reconnectButton = CabinetButton(
-      "reconnectButton", error.window, {-250, -130}, {260, 80}, "button_green", "RECONNECT",
+      "reconnectButton", error, {-250, -130}, {260, 80}, "button_green", "RECONNECT",
       [manager] { manager->OnReconnectButtonClicked(); }, 30);
   manager->QuitButton = CabinetButton(
-      "QuitButton", error.window, {250, -130}, {260, 80}, "button_red", "LOBBY",
+      "QuitButton", error, {250, -130}, {260, 80}, "button_red", "LOBBY",
       [manager] { manager->MainMenu(); }, 30);
   manager->reconnectButton->SetActive(false);
   manager->QuitButton->SetActive(false);
-  error.backdrop->SetActive(false);
-  manager->BadError = error.backdrop;
+  error->SetActive(false);
+  manager->BadError = error;
 
   GameObject* connecting = FullScreen("ConnectingUI", root);
   AddImage(connecting, nullptr, {0, 0, 0, 0.4f});
