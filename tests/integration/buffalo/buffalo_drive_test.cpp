@@ -67,6 +67,7 @@ TEST_F(BuffaloDriveTest, TwentySpinsShowTheBalanceTheSandboxBooked) {
     }
     Do(Plain("tap", {{"path", "//SpinIcon"}}));
     WaitFor("//StopSpinIcon", "appears", 5);
+    AwaitLogLine("SERVER RESULT");
     if (spin == kScatterSpin) WaitFor("//FreeGameBar", "appears", 60);
     WaitFor("//StopSpinIcon", "disappears", 240);
     const std::string shown = Text("//topRemainingBalance");
@@ -94,10 +95,9 @@ TEST_F(BuffaloDriveTest, TwentySpinsShowTheBalanceTheSandboxBooked) {
   EXPECT_GE(winningSpins, 2);
 
   // Nothing went wrong in the game that the screen would have hidden.
-  json log = Do(Plain("log"));
-  const json levels = log.value("levels", json::object());
-  EXPECT_EQ(levels.value("error", -1), 0) << log.dump();
-  EXPECT_GE(levels.value("info", 0), 20);
+  std::map<std::string, int> levels = LogLevels();
+  EXPECT_EQ(levels["error"], 0) << ClientLog();
+  EXPECT_GE(levels["info"], 20);
 }
 
 // A scripted award of three free games with chosen grids is played out from the one answer the
@@ -140,6 +140,7 @@ TEST_F(BuffaloDriveTest, ScriptedFreeGamesPlayFromOneAnswerAndAMegaWinShowsItsAm
 
   Do(Plain("tap", {{"path", "//SpinIcon"}}));
   WaitFor("//StopSpinIcon", "appears", 5);
+  AwaitLogLine("SERVER RESULT");
   WaitFor("//FreeGameBar", "appears", 60);
   WaitForText("//FreeGameBar//TotalFreeGame", "3", 5);
   WaitFor("//FreeGameTotalWin", "appears", 240);
@@ -161,6 +162,7 @@ TEST_F(BuffaloDriveTest, ScriptedFreeGamesPlayFromOneAnswerAndAMegaWinShowsItsAm
 
   const std::int64_t mega = std::llround(10.1 * static_cast<double>(bet));
   Do(Plain("tap", {{"path", "//SpinIcon"}}));
+  AwaitLogLine("SERVER RESULT");
   WaitFor("//MegaWinPanel", "appears", 60);
   WaitForText("//MegaWinPanel//MegaWinText", std::to_string(mega), 60);
   WaitFor("//StopSpinIcon", "disappears", 240);
@@ -171,8 +173,7 @@ TEST_F(BuffaloDriveTest, ScriptedFreeGamesPlayFromOneAnswerAndAMegaWinShowsItsAm
   EXPECT_EQ(after["amount"].get<std::int64_t>(), booked - bet + mega);
   EXPECT_EQ(Text("//topRemainingBalance"), std::to_string(after["amount"].get<std::int64_t>()));
 
-  json log = Do(Plain("log"));
-  EXPECT_EQ(log.value("levels", json::object()).value("error", -1), 0) << log.dump();
+  EXPECT_EQ(LogLevels()["error"], 0) << ClientLog();
 }
 
 }  // namespace

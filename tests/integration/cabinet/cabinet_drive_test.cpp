@@ -23,20 +23,6 @@ class CabinetDriveTest : public integration::SandboxDriveTest {
     WaitFor("//loadingScreen", "disappears", 30);
   }
 
-  // Waits for the client's log to show `fragment`, reading the log request by request. Between
-  // requests the client idles and its game time keeps to the wall clock, so a frame-timed wait
-  // of the game (the 7 s request time-out) cannot race past a server that answers in wall time.
-  void AwaitLogLine(const std::string& fragment) {
-    while (!driverFailed && integration::Clock::now() < deadline) {
-      const json reply = Do(Plain("log"));
-      errorsLogged += reply.value("levels", json::object()).value("error", 0);
-      for (const json& line : reply.value("lines", json::array()))
-        if (line.is_string() && line.get<std::string>().find(fragment) != std::string::npos) return;
-    }
-    driverFailed = true;
-    ADD_FAILURE() << "no log line with \"" << fragment << "\"\n" << ClientLog();
-  }
-
   // One press of the spin button, its answer, then the end of its roll and presentation.
   void Spin() {
     Do(Plain("tap", {{"path", "//SentBet"}}));
@@ -46,8 +32,6 @@ class CabinetDriveTest : public integration::SandboxDriveTest {
     // The roll's last frame follows the indicator's.
     Do(Plain("wait", {{"seconds", 0.3}}));
   }
-
-  int errorsLogged = 0;
 
   std::int64_t Number(const std::string& path) {
     const std::string text = Text(path);
@@ -132,8 +116,7 @@ TEST_F(CabinetDriveTest, TwentySpinsFreeGamesAndBackToTheLobby) {
   Spin();
   EXPECT_EQ(OnlyUser()["totalBetAmount"].get<std::int64_t>() - totalBet, 2 * bet);
 
-  json log = Do(Plain("log"));
-  EXPECT_EQ(errorsLogged + log.value("levels", json::object()).value("error", -1), 0) << log.dump();
+  EXPECT_EQ(LogLevels()["error"], 0) << ClientLog();
 
   Do(Plain("tap", {{"path", "//MainMenu"}}));
   WaitFor("//MainMenuScreen", "appears", 30);

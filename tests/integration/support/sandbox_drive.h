@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -236,6 +237,31 @@ class SandboxDriveTest : public ::testing::Test {
                     {{"path", path}, {"property", "text"}, {"value", text}, {"timeout", timeout}}));
   }
 
+  // Waits for the client's log to show `fragment`, reading the log request by request, and
+  // adds up the levels of the lines read. Between requests the client idles and its game time
+  // keeps to the wall clock, so a game's frame-timed request time-out cannot race past a server
+  // that answers in wall time (headless frames otherwise run back to back).
+  void AwaitLogLine(const std::string& fragment) {
+    while (!driverFailed && Clock::now() < deadline) {
+      const json reply = Do(Plain("log"));
+      const json levels = reply.value("levels", json::object());
+      for (const char* level : {"error", "warning", "info"})
+        logLevels[level] += levels.value(level, 0);
+      for (const json& line : reply.value("lines", json::array()))
+        if (line.is_string() && line.get<std::string>().find(fragment) != std::string::npos) return;
+    }
+    driverFailed = true;
+    ADD_FAILURE() << "no log line with \"" << fragment << "\"\n" << ClientLog();
+  }
+
+  // The log's levels from the first read on: what AwaitLogLine read plus the lines since.
+  std::map<std::string, int> LogLevels() {
+    std::map<std::string, int> total = logLevels;
+    const json levels = Do(Plain("log")).value("levels", json::object());
+    for (const char* level : {"error", "warning", "info"}) total[level] += levels.value(level, 0);
+    return total;
+  }
+
   json OnlyUser() {
     sandbox::AdminResult users = server.admin().Handle("users", json::object());
     EXPECT_TRUE(users.ok()) << users.error;
@@ -250,6 +276,7 @@ class SandboxDriveTest : public ::testing::Test {
   Clock::time_point deadline;
   DriverProcess client;
   bool driverFailed = false;  // a request failed, so the screen is not where the test expects
+  std::map<std::string, int> logLevels;
   std::string folderPrefix;
   std::chrono::seconds sessionLimit;
 };
