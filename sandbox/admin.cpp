@@ -4,6 +4,7 @@
 #include "sandbox/log.h"
 #include "sandbox/records.h"
 #include "sandbox/vip_routes.h"
+#include "sandbox/wallet_routes.h"
 
 namespace sandbox {
 namespace {
@@ -147,6 +148,7 @@ AdminResult Admin::Handle(std::string_view action, const nlohmann::json& body) {
     return QueueSpins(*userId, std::move(scripts));
   }
   if (auto vip = HandleVipAdmin(context_, action, *userId, body)) return std::move(*vip);
+  if (auto wallet = HandleWalletAdmin(context_, action, *userId, body)) return std::move(*wallet);
   return Failure(404, "unknown admin action");
 }
 

@@ -33,6 +33,11 @@ asio::awaitable<void> GameSession::Run(beast::http::request<beast::http::string_
   }
   MarkOpen();
   LogInfo("Game connection opened for user " + std::to_string(userId_));
+  // The balances come first on every connection, so the screen shows (and checks bets against)
+  // the booked balance before the first spin and again after a reconnect.
+  if (auto user = context_->store->GetUser(userId_)) {
+    Send(records::BalancePush(userId_, Balances{user->amount, user->gold}).dump());
+  }
   beast::flat_buffer buffer;
   asio::steady_timer timer(ws_.get_executor());
   for (;;) {

@@ -7,6 +7,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include "sandbox/address_echo.h"
 #include "sandbox/context.h"
 #include "sandbox/game_session.h"
 #include "sandbox/log.h"
@@ -105,7 +106,10 @@ asio::awaitable<void> RunHttpSession(std::shared_ptr<Context> context, asio::ip:
 
     HttpResponse res;
     try {
-      res = HandleRest(*context, req);
+      beast::error_code peerError;
+      auto peer = stream.socket().remote_endpoint(peerError);
+      auto echo = HandleAddressEcho(req, peerError ? std::string() : peer.address().to_string());
+      res = echo ? std::move(*echo) : HandleRest(*context, req);
     } catch (const std::exception& e) {
       LogError(std::string("Request failed: ") + e.what());
       res = ErrorResponse(req.version(), http::status::internal_server_error, "SERVER_ERROR", "Server error");

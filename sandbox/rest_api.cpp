@@ -5,9 +5,11 @@
 #include "sandbox/admin.h"
 #include "sandbox/context.h"
 #include "sandbox/crypto.h"
+#include "sandbox/download_page.h"
 #include "sandbox/lobby_routes.h"
 #include "sandbox/log.h"
 #include "sandbox/records.h"
+#include "sandbox/wallet_routes.h"
 
 namespace sandbox {
 namespace {
@@ -146,11 +148,15 @@ HttpResponse HandleRest(Context& context, const HttpRequest& req) {
   const auto method = req.method();
 
   if (path.substr(0, 7) == "/admin/") return AdminPath(context, req, path.substr(7));
+  if (auto page = HandleDownloadPage(req, path, context.options.infos.versionName)) {
+    return std::move(*page);
+  }
   if (path.substr(0, kApi.size()) != kApi) {
     return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");
   }
   const std::string_view route = path.substr(kApi.size());
   if (auto lobby = HandleLobbyRest(context, req, route)) return std::move(*lobby);
+  if (auto wallet = HandleWalletRest(context, req, route)) return std::move(*wallet);
 
   struct Route {
     std::string_view path;
@@ -161,7 +167,9 @@ HttpResponse HandleRest(Context& context, const HttpRequest& req) {
       {"user/auth/login", http::verb::post, false},
       {"user/auth/register", http::verb::post, false},
       {"user/auth/me", http::verb::get, true},
-      {"user/infos", http::verb::get, true},
+      // The operator's contacts and update notice are public: the start screen reads them
+      // before anyone has logged in.
+      {"user/infos", http::verb::get, false},
       {"user/operators/aos/launch-game", http::verb::post, true},
   };
   const Route* found = nullptr;

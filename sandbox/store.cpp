@@ -6,6 +6,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "sandbox/sql.h"
+
 namespace sandbox {
 namespace {
 
@@ -65,103 +67,9 @@ CREATE TABLE IF NOT EXISTS notifications (
 );
 )sql";
 
-// A prepared statement with bound parameters; every value from outside goes through Bind.
-using StatementCache = std::unordered_map<const char*, sqlite3_stmt*>;
-
-class Statement {
- public:
-  // With a cache the statement is prepared once and only reset after each use.
-  Statement(sqlite3* db, const char* sql, StatementCache* cache = nullptr) : db_(db), cached_(cache) {
-    if (cache) {
-      if (auto it = cache->find(sql); it != cache->end()) {
-        stmt_ = it->second;
-        return;
-      }
-    }
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(std::string("SQL prepare failed: ") + sqlite3_errmsg(db));
-    }
-    if (cache) (*cache)[sql] = stmt_;
-  }
-  ~Statement() {
-    if (cached_) {
-      sqlite3_reset(stmt_);
-      sqlite3_clear_bindings(stmt_);
-    } else {
-      sqlite3_finalize(stmt_);
-    }
-  }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  Statement& Bind(int index, std::int64_t value) {
-    sqlite3_bind_int64(stmt_, index, value);
-    return *this;
-  }
-  Statement& Bind(int index, const std::string& value) {
-    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement& BindNull(int index) {
-    sqlite3_bind_null(stmt_, index);
-    return *this;
-  }
-  // True while a row is available; false when done. Throws on failure, except for constraint
-  // violations, which Step reports through `constraintFailed`.
-  bool Step() {
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    if ((rc & 0xFF) == SQLITE_CONSTRAINT) {
-      constraintFailed = true;
-      return false;
-    }
-    throw std::runtime_error(std::string("SQL step failed: ") + sqlite3_errmsg(db_));
-  }
-  std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
-  std::string Text(int column) {
-    const unsigned char* text = sqlite3_column_text(stmt_, column);
-    return text ? std::string(reinterpret_cast<const char*>(text),
-                              static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
-                : std::string();
-  }
-
-  bool constraintFailed = false;
-
- private:
-  sqlite3* db_;
-  bool cached_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-void Exec(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error ? error : "unknown error";
-    sqlite3_free(error);
-    throw std::runtime_error("SQL failed: " + message);
-  }
-}
-
-// Rolls back unless committed, so a throw in the middle leaves no half-applied change.
-class Transaction {
- public:
-  explicit Transaction(sqlite3* db, StatementCache* cache = nullptr) : db_(db), cache_(cache) {
-    Statement(db_, "BEGIN IMMEDIATE", cache_).Step();
-  }
-  ~Transaction() {
-    if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  void Commit() {
-    Statement(db_, "COMMIT", cache_).Step();
-    done_ = true;
-  }
-
- private:
-  sqlite3* db_;
-  StatementCache* cache_;
-  bool done_ = false;
-};
+using sql::Exec;
+using sql::Statement;
+using sql::Transaction;
 
 constexpr const char* kUserColumns =
     "id, COALESCE(username, ''), full_name, status, role, amount, bank, gold, bank_gold, "

@@ -38,7 +38,9 @@ const std::vector<std::string>& FontFileNames(FontFace face) {
   // Debian's fonts-myanmar ships the face as ZawgyiOne2008.ttf; other packagings differ.
   static const std::vector<std::string> kZawgyi = {"ZawgyiOne2008.ttf", "ZawgyiOne.ttf",
                                                    "Zawgyi-One.ttf", "zawgyi.ttf"};
+  static const std::vector<std::string> kSymbols = {"Symbola_hint.ttf", "Symbola.ttf"};
   switch (face) {
+    case FontFace::Symbols: return kSymbols;
     case FontFace::Latin: return kLatin;
     case FontFace::LatinBold: return kLatinBold;
     case FontFace::Zawgyi: return kZawgyi;

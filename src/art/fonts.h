@@ -7,7 +7,8 @@
 
 namespace art {
 
-enum class FontFace { Latin, LatinBold, Zawgyi };
+// Symbols: a face for the signs the others lack (✅, ❌), drawn in their place.
+enum class FontFace { Latin, LatinBold, Zawgyi, Symbols };
 
 // Folders searched, in order: $CASINO_FONT_DIR, the user's font folders, then each
 // $XDG_DATA_DIRS entry's "fonts" folder (default /usr/local/share and /usr/share).

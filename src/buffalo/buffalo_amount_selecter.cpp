@@ -6,13 +6,16 @@ namespace buffalo {
 
 std::vector<BuffaloAmountSelecter*> BuffaloAmountSelecter::buffaloButtons;
 
-void BuffaloAmountSelecter::Awake() {
+BuffaloAmountSelecter::BuffaloAmountSelecter(const BuffaloAmountSelecter& other)
+    : engine::Behaviour(other),
+      whiteSprite(other.whiteSprite),
+      blackSprite(other.blackSprite),
+      image(other.image) {
   buffaloButtons.push_back(this);
 }
 
-void BuffaloAmountSelecter::OnDestroy() {
-  buffaloButtons.erase(std::remove(buffaloButtons.begin(), buffaloButtons.end(), this),
-                       buffaloButtons.end());
+void BuffaloAmountSelecter::Leave() {
+  std::erase(buffaloButtons, this);
 }
 
 void BuffaloAmountSelecter::OnClick() {

@@ -11,8 +11,14 @@ namespace buffalo {
 
 class BuffaloAmountSelecter : public engine::Behaviour {
  public:
-  // Every live bet group button, in the order they were created.
+  // Every live bet group button, in the order they were created. A button joins when it is
+  // created, not in Awake: the list starts hidden, and a click that moves the mark before it
+  // first opens (the highest bet) must still reach every member.
   static std::vector<BuffaloAmountSelecter*> buffaloButtons;
+
+  BuffaloAmountSelecter() { buffaloButtons.push_back(this); }
+  BuffaloAmountSelecter(const BuffaloAmountSelecter& other);
+  ~BuffaloAmountSelecter() override { Leave(); }
 
   engine::SpritePtr whiteSprite;  // not selected
   engine::SpritePtr blackSprite;  // selected
@@ -22,9 +28,11 @@ class BuffaloAmountSelecter : public engine::Behaviour {
   void OnClick();
 
  protected:
-  void Awake() override;
-  void OnDestroy() override;
+  void OnDestroy() override { Leave(); }
   void RemapReferences(const engine::CloneMap& map) override { image = map.Remap(image); }
+
+ private:
+  void Leave();
 };
 
 }  // namespace buffalo

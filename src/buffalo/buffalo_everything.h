@@ -347,7 +347,8 @@ class BuffaloEverything : public engine::Behaviour {
   uint32_t autoSpinGeneration_ = 0;
   bool autoSpinInside_ = false;
   engine::RoutineHandle connectHandle_;
-  bool matrixWarningLogged_ = false;
+  // Set by an "Insufficient balance" notice while the spin waits for its result.
+  bool spinRefused_ = false;
 };
 
 }  // namespace buffalo

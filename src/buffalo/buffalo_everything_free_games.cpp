@@ -46,9 +46,9 @@ engine::Routine BuffaloEverything::PlayFreeGames() {
 
   SetActive(CancelAutoSpin, false);
   SetActive(FreeGameBar, true);
-  totalFreeGameWin = BSMWinAmount;
-  SetText(FreeGameTotalWinText, WinText(totalFreeGameWin));
-  SetText(botTotalWinAmount, WinText(totalFreeGameWin));
+  totalFreeGameWin = TotalWinPart(BSMWinAmount);
+  SetText(FreeGameTotalWinText, TotalWinText(totalFreeGameWin));
+  SetText(botTotalWinAmount, TotalWinText(totalFreeGameWin));
   SetText(TotalFreeGame, std::to_string(totalFreeGameCount));
 
   while (!pendingFreeGames.empty()) {
@@ -77,9 +77,9 @@ engine::Routine BuffaloEverything::PlayFreeGames() {
     co_await engine::WaitForSeconds(kAfterFreeGame);
 
     SetText(topTotalWinText, WinText(CurrentWinAmount));
-    totalFreeGameWin += game.Payout;
-    SetText(FreeGameTotalWinText, WinText(totalFreeGameWin));
-    SetText(botTotalWinAmount, WinText(totalFreeGameWin));
+    totalFreeGameWin += TotalWinPart(game.Payout);
+    SetText(FreeGameTotalWinText, TotalWinText(totalFreeGameWin));
+    SetText(botTotalWinAmount, TotalWinText(totalFreeGameWin));
     co_await engine::WaitForSeconds(kTotalUpdateSeconds);
   }
 

@@ -15,7 +15,9 @@ namespace {
 
 constexpr float kConnectWaitSeconds = 10;
 
-int64_t Truncate(float value) { return TruncateToInt64(value); }
+int64_t Truncate(float value) {
+  return TruncateToInt64(value);
+}
 
 }  // namespace
 
@@ -95,7 +97,9 @@ engine::Routine BuffaloEverything::LoadingAndConnect() {
   }
 }
 
-void BuffaloEverything::Reconnect() { StartRoutine(ReconnectRoutine()); }
+void BuffaloEverything::Reconnect() {
+  StartRoutine(ReconnectRoutine());
+}
 
 engine::Routine BuffaloEverything::ReconnectRoutine() {
   SetActive(reconnectPanel, false);
@@ -127,7 +131,9 @@ void BuffaloEverything::OnSocketError(const std::string& error) {
   SetActive(reconnectPanel, true);
 }
 
-void BuffaloEverything::OnSocketClose(int) { engine::Log::Warning("⚠️ Connection Closed"); }
+void BuffaloEverything::OnSocketClose(int) {
+  engine::Log::Warning("⚠️ Connection Closed");
+}
 
 void BuffaloEverything::OnSocketMessage(const std::string& text) {
   engine::Log::Warning("📩 Received message: " + text);
@@ -161,7 +167,9 @@ void BuffaloEverything::HandleServerMessage(const std::string& message) {
       const platform::JsonValue text = root.Member("message");
       ApplyErrorNotice(text.is_null() ? "Unknown Error" : platform::JsonText(text));
     } else if (root.Contains("error")) {
-      ApplyErrorNotice(platform::JsonText(root.Member("error")));
+      // A null error names nothing, like a status without a message.
+      const platform::JsonValue text = root.Member("error");
+      ApplyErrorNotice(text.is_null() ? "Unknown Error" : platform::JsonText(text));
     } else if (root.Contains("grid")) {
       ApplySpinResult(root);
     } else if (root.Contains("data")) {
@@ -186,6 +194,11 @@ void BuffaloEverything::ApplyErrorNotice(const std::string& text) {
       mainBalance = LastPlayerBalance;
     }
     SetText(topRemainingBalance, FormatNumber(LastPlayerBalance));
+    // The server refused the spin, so no result will come: the waiting spin ends now instead
+    // of running into the time limit and adding the bet back onto the confirmed balance.
+    if (isFreeGameRunning) return;
+    if (isSpinInProgress && !HasSpinResult) spinRefused_ = true;
+    StopAutoSpin();
   }
 }
 
@@ -198,12 +211,18 @@ void BuffaloEverything::ShowError(const std::string& errorMessage) {
 }
 
 void BuffaloEverything::ApplySpinResult(const platform::JsonDocument& root) {
+  // A missing or null userData would read as balances of 0.
+  if (root.Member("userData").is_null()) {
+    throw platform::JsonError("userData: expected an object, got " +
+                              std::string(root.Contains("userData") ? "null" : "nothing"));
+  }
   SpinResponse response = root.Read<SpinResponse>();
   // Everything that can fail is done before the first field changes, so a bad grid leaves
   // the previous result untouched.
-  Matrix matrix = ConvertListToMatrix(response.grid, true);
+  Matrix matrix = ResultGrid(response.grid);
   std::deque<FreeGameData> queue;
-  for (const FreeSpinGrid& grid : response.freeGrids) queue.push_back(ToFreeGameData(grid));
+  for (const FreeSpinGrid& grid : response.freeGrids)
+    queue.push_back(ToFreeGameData(grid, ResultGrid(grid.grid)));
 
   LatestSpinResponse = std::move(response);
   const SpinResponse& result = LatestSpinResponse;

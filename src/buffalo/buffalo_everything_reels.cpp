@@ -99,15 +99,11 @@ void BuffaloEverything::StartRoll() {
 }
 
 int BuffaloEverything::ResultSymbol(int reel, int cell) {
-  if (!LatestMatrix.Contains(reel, cell)) {
-    if (!matrixWarningLogged_) {
-      engine::Log::Error("Result grid has no cell for reel " + std::to_string(reel) + " cell " +
-                         std::to_string(cell) + "; showing symbol 0");
-      matrixWarningLogged_ = true;
-    }
-    return 0;
-  }
-  return std::clamp(LatestMatrix.At(reel, cell), 0, static_cast<int>(iconSprites.size()) - 1);
+  // Grids are checked when they arrive (five reels of four cells, symbols 1..13); this only
+  // keeps a screen laid out with other sizes from reading past the grid or the sprites.
+  if (!LatestMatrix.Contains(reel, cell)) return 0;
+  const int symbol = LatestMatrix.At(reel, cell);
+  return symbol >= 0 && symbol < static_cast<int>(iconSprites.size()) ? symbol : 0;
 }
 
 engine::Routine BuffaloEverything::RollRoutine(int32_t rowIndex, float stopTime) {

@@ -5,6 +5,7 @@
 #include "buffalo/buffalo_everything.h"
 #include "buffalo/number_text.h"
 #include "engine/log.h"
+#include "platform/activity/network_activity.h"
 
 namespace buffalo {
 namespace {
@@ -55,6 +56,7 @@ engine::Routine BuffaloEverything::SpinFlow() {
   SetSpinUIState(true);
   HasSpinResult = false;
   SpinTimedOut = false;
+  spinRefused_ = false;
   ResetPreviousSpin();
   waitingToShowWinAmount = false;
   SetText(topTotalWinText, "0");
@@ -65,22 +67,36 @@ engine::Routine BuffaloEverything::SpinFlow() {
   SendSpinRequest(settings ? settings->GetString("UserId", "") : std::string(), bet);
   SetText(topRemainingBalance, FormatNumber(TopBalanceNumber() - bet));
 
-  float waited = 0;
-  while (!HasSpinResult) {
-    if (waited < kSpinTimeoutSeconds) {
-      waited += engine::Time::deltaTime();
-      co_await engine::NextFrame();
-      continue;
+  {
+    // The server owes an answer: headless time keeps to the wall clock until it comes.
+    platform::NetworkWait answerDue;
+    float waited = 0;
+    while (!HasSpinResult) {
+      if (spinRefused_) {
+        // The server said no: the label already shows its balance, and the connection is fine.
+        temporaryFastSpin = false;
+        ++rollGeneration_;  // every reel of this spin ends its motion at its next frame
+        for (ReelMotion& motion : reelMotions) motion.phase = ReelPhase::Done;
+        StopAllRollingImmediately();
+        isSpinInProgress = false;
+        SetSpinUIState(false);
+        co_return;
+      }
+      if (waited < kSpinTimeoutSeconds) {
+        waited += engine::Time::deltaTime();
+        co_await engine::NextFrame();
+        continue;
+      }
+      temporaryFastSpin = false;
+      SpinTimedOut = true;
+      engine::Log::Error("Spin timeout");
+      StopAllRollingImmediately();
+      SetActive(reconnectPanel, true);
+      isSpinInProgress = false;
+      SetSpinUIState(false);
+      SetText(topRemainingBalance, FormatNumber(TopBalanceNumber() + bet));
+      co_return;
     }
-    temporaryFastSpin = false;
-    SpinTimedOut = true;
-    engine::Log::Error("Spin timeout");
-    StopAllRollingImmediately();
-    SetActive(reconnectPanel, true);
-    isSpinInProgress = false;
-    SetSpinUIState(false);
-    SetText(topRemainingBalance, FormatNumber(TopBalanceNumber() + bet));
-    co_return;
   }
 
   while (activeRollingReels > 0) co_await engine::NextFrame();

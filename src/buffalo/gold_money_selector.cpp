@@ -6,12 +6,17 @@ namespace buffalo {
 
 std::vector<GoldMoneySelector*> GoldMoneySelector::allButtons;
 
-void GoldMoneySelector::Awake() {
+GoldMoneySelector::GoldMoneySelector(const GoldMoneySelector& other)
+    : engine::Behaviour(other),
+      whiteSprite(other.whiteSprite),
+      blackSprite(other.blackSprite),
+      firstSelected(other.firstSelected),
+      image(other.image) {
   allButtons.push_back(this);
 }
 
-void GoldMoneySelector::OnDestroy() {
-  allButtons.erase(std::remove(allButtons.begin(), allButtons.end(), this), allButtons.end());
+void GoldMoneySelector::Leave() {
+  std::erase(allButtons, this);
 }
 
 void GoldMoneySelector::Start() {

@@ -11,8 +11,13 @@ namespace buffalo {
 
 class GoldMoneySelector : public engine::Behaviour {
  public:
-  // Every live selector, in the order they were created.
+  // Every live selector, in the order they were created; a selector joins when it is created,
+  // so a click reaches the members whose objects have not been active yet.
   static std::vector<GoldMoneySelector*> allButtons;
+
+  GoldMoneySelector() { allButtons.push_back(this); }
+  GoldMoneySelector(const GoldMoneySelector& other);
+  ~GoldMoneySelector() override { Leave(); }
 
   engine::SpritePtr whiteSprite;  // not selected
   engine::SpritePtr blackSprite;  // selected
@@ -24,10 +29,12 @@ class GoldMoneySelector : public engine::Behaviour {
   void SetBlack();
 
  protected:
-  void Awake() override;
   void Start() override;
-  void OnDestroy() override;
+  void OnDestroy() override { Leave(); }
   void RemapReferences(const engine::CloneMap& map) override { image = map.Remap(image); }
+
+ private:
+  void Leave();
 };
 
 }  // namespace buffalo

@@ -31,6 +31,30 @@ std::string FormatFloat(float value) {
   return std::string(buffer, end);
 }
 
+std::string FormatSum(double value) {
+  if (!std::isfinite(value)) return "0";
+  constexpr int kDigits = 15;
+  const double magnitude = std::fabs(value);
+  const int whole = magnitude < 1 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+  char buffer[400];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                 std::max(0, kDigits - whole));
+  if (ec != std::errc()) return "0";
+  std::string text(buffer, end);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
+double SingleAsDecimal(float value) {
+  const std::string text = FormatFloat(value);
+  double out = 0;
+  std::from_chars(text.data(), text.data() + text.size(), out);
+  return out;
+}
+
 std::string FormatThousands(double value) {
   if (!std::isfinite(value)) return "0";
   std::string digits = FormatNumber(std::round(value));

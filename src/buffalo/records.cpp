@@ -1,6 +1,10 @@
 #include "buffalo/records.h"
 
 #include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "buffalo/reel_math.h"
 
 namespace buffalo {
 
@@ -23,10 +27,29 @@ Matrix ConvertListToMatrix(const GridList& list, bool subtractOne) {
   return matrix;
 }
 
-FreeGameData ToFreeGameData(const FreeSpinGrid& grid) {
+Matrix ResultGrid(const GridList& list) {
+  if (list.size() != static_cast<size_t>(reel::kReelCount))
+    throw std::runtime_error("grid has " + std::to_string(list.size()) + " reels, expected " +
+                             std::to_string(reel::kReelCount));
+  for (size_t r = 0; r < list.size(); ++r) {
+    if (list[r].size() != static_cast<size_t>(reel::kVisibleCount))
+      throw std::runtime_error("grid reel " + std::to_string(r) + " has " +
+                               std::to_string(list[r].size()) + " cells, expected " +
+                               std::to_string(reel::kVisibleCount));
+    for (int32_t symbol : list[r]) {
+      if (symbol < 1 || symbol > reel::kSymbolCount)
+        throw std::runtime_error("grid reel " + std::to_string(r) + " has symbol " +
+                                 std::to_string(symbol) + ", expected 1 to " +
+                                 std::to_string(reel::kSymbolCount));
+    }
+  }
+  return ConvertListToMatrix(list, true);
+}
+
+FreeGameData ToFreeGameData(const FreeSpinGrid& grid, Matrix matrix) {
   FreeGameData game;
   game.UniqueId = grid.unique;
-  game.Grid = ConvertListToMatrix(grid.grid, true);
+  game.Grid = std::move(matrix);
   game.SymbolMatches = grid.SymbolMatches;
   game.Payout = grid.payout;
   game.Rate = grid.rate;

@@ -101,8 +101,14 @@ struct FreeGameData {
 // grid has no inner array or a shorter row.
 Matrix ConvertListToMatrix(const GridList& list, bool subtractOne);
 
-// The queue entry of one pre-decided free game (its grid made 0-based); throws as above.
-FreeGameData ToFreeGameData(const FreeSpinGrid& grid);
+// A spin's or free game's grid as 0-based symbols. Only five reels of four cells with every
+// symbol 1..13 fit the screen; anything else throws std::runtime_error saying what is wrong,
+// since drawing it would show and pay something other than what the server decided.
+Matrix ResultGrid(const GridList& list);
+
+// The queue entry of one pre-decided free game with its grid already made 0-based (each screen
+// converts it by its own rule: Buffalo checks it with ResultGrid, the cabinet clamps).
+FreeGameData ToFreeGameData(const FreeSpinGrid& grid, Matrix matrix);
 
 // Whether an error notice's text is the server's "Insufficient balance", in any letter case.
 bool IsInsufficientBalance(std::string_view text);

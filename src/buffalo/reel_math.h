@@ -10,8 +10,10 @@ struct Scale3 {
 };
 
 namespace reel {
+inline constexpr int kReelCount = 5;
+inline constexpr int kVisibleCount = 4;  // cells per reel
+inline constexpr int kSymbolCount = 13;  // numbered 1..13 by the server, 0..12 here
 inline constexpr int kTotalIcons = 15;
-inline constexpr int kVisibleCount = 4;
 inline constexpr float kIconHeight = 150;
 // Where a strip starts and where it jumps back to after scrolling past 0.
 inline constexpr float kTopPosition = kIconHeight * (kTotalIcons - kVisibleCount);  // 1650

@@ -33,6 +33,14 @@ std::string WinText(double win) {
   return FormatFloat(static_cast<float>(win));
 }
 
+std::string TotalWinText(double total) {
+  return FormatSum(total);
+}
+
+double TotalWinPart(double win) {
+  return SingleAsDecimal(static_cast<float>(win));
+}
+
 int IntroPanelIndex(int32_t freeGameCount) {
   if (freeGameCount == 20) return 2;
   if (freeGameCount == 15) return 1;

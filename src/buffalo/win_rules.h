@@ -18,8 +18,15 @@ WinTier WinTierFor(double win, int32_t bet);
 // Seconds the tier's amount counts up: 4, 5, 6 (0 for no tier).
 float CountDuration(WinTier tier);
 
-// A win as the server sent it, in single precision: 807.2 rather than 807.2000122070312.
+// A win as the server sent it, in single precision: 807.2 rather than 807.2000122070312. Only
+// for values that arrived as single precision; totals are doubles and keep their digits.
 std::string WinText(double win);
+
+// A free-game total, summed in double precision from the single-precision wins: 16777216 + 3
+// shows 16777219, where the single-precision form would round it to 16777220.
+std::string TotalWinText(double total);
+// A single-precision win as the decimal amount to add to a total.
+double TotalWinPart(double win);
 
 // The intro panel of a free-game award: 2 for 20 games, 1 for 15, 0 for any other count.
 int IntroPanelIndex(int32_t freeGameCount);

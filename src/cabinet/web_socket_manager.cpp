@@ -258,7 +258,7 @@ void WebSocketManager::ApplySpinResult(const platform::JsonDocument& root) {
   std::vector<FreeGameData> freeGames;
   freeGames.reserve(response.freeGrids.size());
   for (const buffalo::FreeSpinGrid& grid : response.freeGrids)
-    freeGames.push_back(buffalo::ToFreeGameData(grid));
+    freeGames.push_back(buffalo::ToFreeGameData(grid, ConvertListToMatrix(grid.grid, true)));
 
   LatestSpinResponse = std::move(response);
   const SpinResponse& result = LatestSpinResponse;

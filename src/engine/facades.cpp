@@ -1,4 +1,5 @@
 // The static facades (SceneManager, Time, Screen, Application, Random) over the current engine.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,6 +35,13 @@ std::string HomeFolder(const char* xdgVar, const char* fallback) {
 
 void SceneManager::Register(std::string name, Builder builder) {
   E().builders_[std::move(name)] = std::move(builder);
+}
+
+std::vector<std::string> SceneManager::RegisteredNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : E().builders_) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool SceneManager::IsRegistered(const std::string& name) {

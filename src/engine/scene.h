@@ -38,6 +38,8 @@ class SceneManager {
 
   static void Register(std::string name, Builder builder);
   static bool IsRegistered(const std::string& name);
+  // The registered names, sorted.
+  static std::vector<std::string> RegisteredNames();
   // Takes effect at the end of the frame: the old scene is disabled and destroyed, the new one
   // built and woken, then sceneLoaded is raised. An unknown name is logged and ignored.
   static void LoadScene(std::string name);

@@ -15,6 +15,7 @@
 #include "lobby/user_menu.h"
 #include "platform/secure/secure_store.h"
 #include "platform/settings/settings_store.h"
+#include "platform/text/utf.h"
 #include "session/api_manager.h"
 #include "session/global_value_manager.h"
 #include "session/rest_call.h"
@@ -149,7 +150,7 @@ engine::Routine Login::UserData() {
     SetText(BotBank2, GeneralNumberText(user.bank));
     SetText(BotGoldbank1, GeneralNumberText(user.bankGold));
     SetText(BotGoldbank2, GeneralNumberText(user.bankGold));
-    if (IsEmptyOrBlank(user.username)) {
+    if (platform::IsBlank(user.username)) {
       SetActive(BindAccount, true);
       SetActive(BindAccountProfile, true);
     } else {
@@ -159,7 +160,7 @@ engine::Routine Login::UserData() {
       SetActive(BindAccount, false);
       SetActive(BindAccountProfile, false);
     }
-    SetActive(EditUserName, IsEmptyOrBlank(user.fullName));
+    SetActive(EditUserName, platform::IsBlank(user.fullName));
   };
   co_await session::SendRest(*services.http, std::move(call), std::move(on));
 }

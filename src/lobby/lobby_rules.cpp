@@ -50,10 +50,6 @@ std::string OneDecimalText(float value) {
   return buffer;
 }
 
-bool IsEmptyOrBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
-}
-
 std::string DateRangeText(const std::tm& day) {
   char one[32];
   std::snprintf(one, sizeof one, "%04d-%02d-%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);

@@ -1,5 +1,5 @@
 #pragma once
-// The lobby's decisions that need no scene: number and date texts, blank names, the count-up,
+// The lobby's decisions that need no scene: number and date texts, the count-up,
 // and VIP points as the settings store keeps them.
 #include <cstdint>
 #include <ctime>
@@ -14,9 +14,6 @@ std::string GeneralNumberText(double value);
 
 // One decimal place, halves away from zero ("150.0", "0.3" for 0.25).
 std::string OneDecimalText(float value);
-
-// Empty, or nothing but white space.
-bool IsEmptyOrBlank(std::string_view text);
 
 // "yyyy-MM-dd - yyyy-MM-dd", the same day on both sides.
 std::string DateRangeText(const std::tm& day);

@@ -24,8 +24,8 @@ namespace {
 
 constexpr std::string_view kLoginShortMessage = " 4 မှ 12 ဂဏန်းများ";
 constexpr std::string_view kRegisterShortMessage = "4 မှ 12 ဂဏန်းများ";
-constexpr std::string_view kPasswordsDifferMessage = "နှစ်ကြိမ်ထည့်သောစကားဝှက်မတူပါ";
-constexpr std::string_view kInviteCodeEmptyMessage = "InviteCode ရိုက်ထည့်ပါ";
+constexpr std::string_view kPasswordsDifferMessage = "နှစ်ကြိမ်ထည့်သောစကားဝှက်မတူပါ";
+constexpr std::string_view kInviteCodeEmptyMessage = "InviteCode ရိုက်ထည့်ပါ";
 constexpr std::string_view kLoginRejectedMessage = "အသုံးပြုသူအမည် (သို့) စကားဝှက်မမှန်ပါ";
 
 std::string TextOf(const engine::Weak<engine::InputField>& field) {
@@ -53,21 +53,21 @@ void LoginPage::Start() {
   SetBurmese(ConfirmQuit, "သေချာပါတယ်။");
   SetBurmese(CancelQuit, "ပယ်ဖျက်ပါ");
   SetBurmese(QuitBarText, "ချစ်ရပါသောလူကြီးမင်း ဂိမ်းမှအနားယူတော့မည်ဆိုလျှင် အတည်ပြုသည် ကိုနှိပ်ပေးပါ။");
-  SetBurmese(accontnameText, "အကောင့်နာမည်");
-  SetBurmese(accountpasswordText, "အကောင့်စကားဝှက်");
+  SetBurmese(accontnameText, "အကောင့်နာမည်");
+  SetBurmese(accountpasswordText, "အကောင့်စကားဝှက်");
   SetBurmese(accountnameInputText, " 4 မှ 12 ဂဏန်းများ");
   SetBurmese(AcountPasswordInputText, " 8 မှ 16 ဂဏန်းများ");
   SetBurmese(rememberpasswordText, "စကားဝှက်ကိုမှတ်ထားပါ။");
   SetBurmese(forgetpasswordText, "စကားဝှက်မေ့နေသည်။");
-  SetBurmese(RegaccontnameText, "အကောင့်နာမည်");
-  SetBurmese(RegaccountpasswordText, "အကောင့်စကားဝှက်");
+  SetBurmese(RegaccontnameText, "အကောင့်နာမည်");
+  SetBurmese(RegaccountpasswordText, "အကောင့်စကားဝှက်");
   SetBurmese(RegConfirmaccountpasswordText, "စကားဝှက်အတည်ပြုချင်း");
-  SetBurmese(RegaccountnameInputText, "4 မှ 12 အက္ခရာနှင့်နံပါတ်များ");
-  SetBurmese(RegAcountPasswordInputText, "8 မှ 12 အက္ခရာနှင့်နံပါတ်များ");
-  SetBurmese(RegConfirmaccountpasswordInputText, "8 မှ 12 အက္ခရာနှင့်နံပါတ်များ");
+  SetBurmese(RegaccountnameInputText, "4 မှ 12 အက္ခရာနှင့်နံပါတ်များ");
+  SetBurmese(RegAcountPasswordInputText, "8 မှ 12 အက္ခရာနှင့်နံပါတ်များ");
+  SetBurmese(RegConfirmaccountpasswordInputText, "8 မှ 12 အက္ခရာနှင့်နံပါတ်များ");
   SetBurmese(RegisterConfirmText, "သေချာပါတယ်");
   SetBurmese(RegConfirmText, "သေချာပါတယ်");
-  SetBurmese(ConnectingText, "ချိတ်ဆက်နေပါသည်။ ခေတ္တစောင့်ဆိုင်းပေးပါ");
+  SetBurmese(ConnectingText, "ချိတ်ဆက်နေပါသည်။ ခေတ္တစောင့်ဆိုင်းပေးပါ");
   SetBurmese(ErrorConfirmText, "သေချာပါတယ်");
 
   LoadCredentials();

@@ -24,6 +24,8 @@ namespace lobby {
 
 inline constexpr const char* kLoginScene = "Login";
 inline constexpr const char* kLobbyScene = "MainMenu1";
+// The same lobby under the name the game screens leave for.
+inline constexpr const char* kLobbySceneFromGames = "MainMenu";
 
 class LoginPage : public engine::Behaviour {
  public:

@@ -9,25 +9,6 @@
 namespace lobby {
 namespace {
 
-bool IsBlank(std::string_view text) {
-  // White space as the forms see it: ASCII spaces and controls plus the no-break and
-  // ideographic spaces a phone keyboard can produce.
-  size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == ' ' || (c >= '\t' && c <= '\r')) {
-      ++i;
-    } else if (text.substr(i, 2) == "\xC2\xA0") {
-      i += 2;
-    } else if (text.substr(i, 3) == "\xE3\x80\x80") {
-      i += 3;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
@@ -38,7 +19,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool IsTooShortOrBlank(std::string_view text) {
-  return IsBlank(text) || platform::Utf16Length(text) < 4;
+  return platform::IsBlank(text) || platform::Utf16Length(text) < 4;
 }
 
 ContactSlot ClassifyContact(std::string_view name, std::string_view content) {

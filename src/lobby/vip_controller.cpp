@@ -13,7 +13,7 @@ namespace keys = session::keys;
 namespace {
 
 std::string Reward(int coins) {
-  return "ဒီအဆင့်ကိုရောက်ရှိပြီး" + std::to_string(coins) +
+  return "ဒီအဆင့်ကိုရောက်ရှိပြီး" + std::to_string(coins) +
          "ချည်နှောင်ထားသောရွှေဒင်္ဂါးပြားကိုရယူပါ။ \n \n "
          "*ဂိမ်းထဲမှာချည်နှောင်ထားသောရွှေဒင်္ဂါးပြားကိုပိုပြီးရယူနိုင်ပါသည်။ \n \n"
          "*နောက်ထက်လှုပ်ရှားမှုများတွင်ပါဝင်နိုင်သည်။";
@@ -30,9 +30,9 @@ void ShowIcon(const VipController::Ref<engine::Image>& image,
 }  // namespace
 
 void VipController::Start() {
-  SetBurmese(CurrentLevel, "လက်ရှိအဆင့်");
+  SetBurmese(CurrentLevel, "လက်ရှိအဆင့်");
   SetBurmese(Vip1,
-             "*ချည်နှောင်ထားသောရွှေဒင်္ဂါးပြားအသုံးပြုခွင့်ကိုဖွင့်ပါ။ \n \n"
+             "*ချည်နှောင်ထားသောရွှေဒင်္ဂါးပြားအသုံးပြုခွင့်ကိုဖွင့်ပါ။ \n \n"
              "*ဂိမ်းထဲမှာချည်နှောင်ထားသောရွှေဒင်္ဂါးပြားကိုရယူနိုင်ပါသည်။\n \n"
              "*နောက်ထက်လှုပ်ရှားမှုများတွင်ပါဝင်နိုင်သည်။");
   SetBurmese(Vip2, Reward(50));

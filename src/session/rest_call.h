@@ -31,7 +31,8 @@ struct RestCall {
   // Multipart uploads instead of a JSON body; they never carry "Content-Type: application/json"
   // (the client writes the multipart type with its boundary).
   std::vector<platform::HttpFormPart> form;
-  // Uploads set their own limit; other calls keep the client's default.
+  // Uploads set their own limit; other calls keep the client's default (15 s to connect, 60 s
+  // for the whole exchange).
   std::optional<std::chrono::milliseconds> timeout;
   bool authorized = true;   // "Authorization: Bearer <Token>"; off for login and register
   bool contentType = true;  // "Content-Type: application/json"

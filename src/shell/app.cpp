@@ -2,15 +2,20 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/screen.h"
 #include "engine/time.h"
+#include "platform/activity/network_activity.h"
+#include "platform/files/atomic_file.h"
 #include "platform/image/image_codec.h"
+#include "session/global_value_manager.h"
 #include "shell/splash_scene.h"
 #include "shell/wiring.h"
 
@@ -18,6 +23,37 @@ namespace shell {
 namespace {
 
 App* gApp = nullptr;  // the running client, for the back-key question asked from scene code
+
+// Headless frames run as fast as they can, except while the network owes an answer: then
+// virtual time keeps to the wall clock, so a limit measured in frame time gives a real server
+// as long as it would on a device.
+class NetworkPace {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Called before a frame of `dt` starts at virtual time `now`; sleeps as long as that frame
+  // would take virtual time past the wall clock since the network became busy.
+  void BeforeFrame(double now, float dt) {
+    if (platform::NetworkOperationsInFlight() == 0) {
+      busy_ = false;
+      return;
+    }
+    const Clock::time_point wall = Clock::now();
+    if (!busy_) {
+      busy_ = true;
+      wallStart_ = wall;
+      virtualStart_ = now;
+    }
+    const double ahead = (now + dt - virtualStart_) -
+                         std::chrono::duration<double>(wall - wallStart_).count();
+    if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+  }
+
+ private:
+  bool busy_ = false;
+  Clock::time_point wallStart_;
+  double virtualStart_ = 0;
+};
 
 }  // namespace
 
@@ -131,7 +167,16 @@ bool App::Setup() {
     return false;
   }
 
-  wiring_ = std::make_shared<ClientWiring>([] { return BackKeyDown(); });
+  const bool onSandbox = !std::get<std::optional<session::ServiceConfig>>(resolved);
+  auto routeCheck = ResolveRouteCheck(options_, onSandbox ? session::GlobalValueManager::apiUrl : "");
+  if (auto* e = std::get_if<std::string>(&routeCheck)) {
+    engine::Log::Error("configuration: " + *e);
+    exitCode_ = 2;
+    return false;
+  }
+
+  wiring_ = std::make_shared<ClientWiring>([] { return BackKeyDown(); },
+                                           std::get<route_check::RouteCheckSettings>(routeCheck));
   std::string first = options_.scene;
   if (first.empty()) first = engine::SceneManager::IsRegistered("Login") ? "Login" : kSplashScene;
   if (!engine::SceneManager::IsRegistered(first)) {
@@ -162,7 +207,18 @@ bool App::Setup() {
         exitCode_ = 2;
         return false;
       }
-      engine::Log::Info("driver listening on 127.0.0.1:" + std::to_string(listener->port()));
+      // The token goes where only this user can read it; a client shows it in its first request.
+      std::filesystem::path tokenFile =
+          std::filesystem::path(engine::Application::persistentDataPath()) / "driver-token";
+      std::error_code ec;
+      std::filesystem::create_directories(tokenFile.parent_path(), ec);
+      if (platform::FileWriteResult w = platform::WriteFileAtomically(tokenFile, listener->token() + "\n", 0600); !w) {
+        engine::Log::Error("cannot write the driver token " + tokenFile.string() + ": " + w.error);
+        exitCode_ = 2;
+        return false;
+      }
+      engine::Log::Info("driver listening on 127.0.0.1:" + std::to_string(listener->port()) +
+                        " (token in " + tokenFile.string() + ")");
       driver_->SetListener(std::move(listener));
     }
   }
@@ -176,6 +232,7 @@ int App::Run() {
   // The first tick loads the first scene; input and the driver start on the frame after.
   engine_->Tick(0);
   engine::AddFramePoller(this);
+  NetworkPace pace;
   while (!quit_) {
     if (!options_.headless) {
       for (InputEvent& e : host_->PollEvents()) queued_.push_back(std::move(e));
@@ -185,6 +242,7 @@ int App::Run() {
     last = now;
     // Headless time is virtual: a fixed step however long the frame took.
     float dt = options_.headless ? options_.dt : std::min(wallDt, 0.1f);
+    if (options_.headless) pace.BeforeFrame(engine::Time::timeAsDouble(), dt);
     engine_->Tick(dt);
     FollowOrientation();
     if (input_.quitRequested() || engine::Application::quitRequested()) quit_ = true;

@@ -3,6 +3,8 @@
 // driver. Each frame: window events are queued; Engine::Tick runs, and in its first phase the
 // shell hands the queued input to the UI and then lets the driver take its request; after the
 // tick the frame is drawn (headless frames are drawn only when a screenshot asks for them).
+// Headless frames take a fixed virtual step and run as fast as they can, but no faster than
+// the wall clock while a network operation is in flight.
 #include <functional>
 #include <memory>
 #include <optional>

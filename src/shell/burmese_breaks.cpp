@@ -54,4 +54,39 @@ std::vector<size_t> BurmeseBreakOffsets(std::string_view utf8) {
   return out;
 }
 
+std::string WrapAtBreaks(std::string_view text, const std::function<bool(std::string_view)>& fits) {
+  if (fits(text)) return std::string(text);
+  std::vector<size_t> breaks = BurmeseBreakOffsets(text);
+  breaks.push_back(text.size());
+  std::string out;
+  size_t lineStart = 0, lastFit = 0, lastSpaceFit = 0;
+  for (size_t i = 0; i < breaks.size(); ++i) {
+    size_t b = breaks[i];
+    // A line feed already in the text starts a new measure.
+    if (size_t nl = text.substr(lineStart, b - lineStart).rfind('\n'); nl != std::string_view::npos) {
+      out += text.substr(lineStart, nl + 1);
+      lineStart += nl + 1;
+      lastFit = lastSpaceFit = 0;
+    }
+    if (!fits(text.substr(lineStart, b - lineStart))) {
+      size_t at = lastSpaceFit > lineStart ? lastSpaceFit : lastFit;
+      if (at > lineStart) {
+        size_t end = at;
+        while (end > lineStart && text[end - 1] == ' ') --end;
+        out += text.substr(lineStart, end - lineStart);
+        out += '\n';
+        lineStart = at;
+        while (lineStart < text.size() && text[lineStart] == ' ') ++lineStart;
+        lastFit = lastSpaceFit = 0;
+        --i;  // measure this break again on the new line
+        continue;
+      }
+    }
+    lastFit = b;
+    if (b > 0 && b < text.size() && text[b - 1] == ' ') lastSpaceFit = b;
+  }
+  out += text.substr(lineStart);
+  return out;
+}
+
 }  // namespace shell

@@ -70,6 +70,9 @@ std::string Usage() {
          "  --drive FILE|-        run driver requests from a file or standard input\n"
          "  --drive-port PORT     accept driver connections on 127.0.0.1:PORT (0: any)\n"
          "  --shot-dir DIR        folder for screenshots asked for without a name (default out)\n"
+         "  --route-check FILE    JSON with the route check's vpnKey, ipJsonService, ipTextService\n"
+         "  --ip-json-service URL address service answering {\"ip\": …} (route check)\n"
+         "  --ip-text-service URL address service answering the bare address (route check)\n"
          "Without --api/--config the client starts the local sandbox and plays against it.\n";
 }
 
@@ -120,6 +123,9 @@ std::variant<Options, std::string> ParseArgs(const std::vector<std::string_view>
                             : flag == "--drive"      ? &o.drive
                             : flag == "--scene"      ? &o.scene
                             : flag == "--shot-dir"   ? &o.shotDir
+                            : flag == "--route-check"     ? &o.routeCheckFile
+                            : flag == "--ip-json-service" ? &o.ipJsonService
+                            : flag == "--ip-text-service" ? &o.ipTextService
                                                      : nullptr;
       if (!target) return "unknown option " + std::string(flag) + " (see --help)";
       auto v = value();
@@ -181,6 +187,38 @@ std::variant<std::optional<session::ServiceConfig>, std::string> ResolveOperator
   return std::optional<session::ServiceConfig>(c);
 }
 
+std::variant<route_check::RouteCheckSettings, std::string> ResolveRouteCheck(
+    const Options& options, std::string_view sandboxApi) {
+  route_check::RouteCheckSettings settings;
+  std::string json, text;
+  if (!options.routeCheckFile.empty()) {
+    std::ifstream in(options.routeCheckFile);
+    if (!in) return "cannot read the route-check file " + options.routeCheckFile;
+    std::stringstream content;
+    content << in.rdbuf();
+    auto j = nlohmann::json::parse(content.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+      return "the route-check file " + options.routeCheckFile + " is not a JSON object";
+    }
+    for (auto [key, field] : {std::pair{"vpnKey", &settings.vpnKey}, {"ipJsonService", &json},
+                              {"ipTextService", &text}}) {
+      if (!j.contains(key)) continue;
+      if (!j[key].is_string()) return std::string("\"") + key + "\" in the route-check file must be a string";
+      *field = j[key].get<std::string>();
+    }
+  }
+  if (!options.ipJsonService.empty()) json = options.ipJsonService;
+  if (!options.ipTextService.empty()) text = options.ipTextService;
+  const std::string base(sandboxApi);
+  if (json.empty()) json = base.empty() ? "https://api.ipify.org/?format=json" : base + "ip/json";
+  if (text.empty()) text = base.empty() ? "https://icanhazip.com/" : base + "ip/text";
+  for (const std::string* url : {&json, &text}) {
+    if (auto e = CheckUrl("an address service", *url, {"https", "http"})) return *e;
+  }
+  settings.ipServices = {json, text};
+  return settings;
+}
+
 session::ServiceConfig LoopbackConfig(std::uint16_t port, std::string_view agentCode) {
   session::ServiceConfig c;
   std::string hostPort = "127.0.0.1:" + std::to_string(port);
@@ -189,6 +227,7 @@ session::ServiceConfig LoopbackConfig(std::uint16_t port, std::string_view agent
   c.host = "127.0.0.1";
   c.WebsocketUrl = "ws://" + hostPort;
   c.agentcode = std::string(agentCode);
+  c.updateLink = "http://" + hostPort + "/download";  // the sandbox's own update site
   return c;
 }
 

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "route_check/route_check_settings.h"
 #include "session/service_config.h"
 
 namespace shell {
@@ -21,6 +22,8 @@ struct Options {
   std::string scene;       // first scene; empty: the start scene if there is one, else Splash
   int windowWidth = 1280, windowHeight = 720;
   std::string shotDir = "out";  // where screenshots asked for without a file name go
+  // The route check: a JSON file with vpnKey and the services, and the service flags over it.
+  std::string routeCheckFile, ipJsonService, ipTextService;
   bool help = false;
 };
 
@@ -32,6 +35,12 @@ std::string Usage();
 // flag or key that is wrong.
 std::variant<std::optional<session::ServiceConfig>, std::string> ResolveOperator(
     const Options& options);
+
+// The route-check screen's key and address services: the file, then the flags over it. Without
+// services named, the local sandbox's own (`sandboxApi`, its REST base, when it runs) or else
+// two public ones.
+std::variant<route_check::RouteCheckSettings, std::string> ResolveRouteCheck(
+    const Options& options, std::string_view sandboxApi);
 
 // Every address pointing at a server on this machine's loopback port.
 session::ServiceConfig LoopbackConfig(std::uint16_t port, std::string_view agentCode);

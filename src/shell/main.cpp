@@ -1,10 +1,12 @@
 // casino: the desktop client. See --help.
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "shell/app.h"
 #include "shell/config.h"
+#include "shell/wiring.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -15,7 +17,9 @@ int main(int argc, char** argv) {
   }
   const shell::Options& options = std::get<shell::Options>(parsed);
   if (options.help) {
-    std::fputs(shell::Usage().c_str(), stdout);
+    std::string scenes;
+    for (std::string_view name : shell::kSceneNames) scenes += " " + std::string(name);
+    std::fputs((shell::Usage() + "Scenes (--scene, the driver's load):" + scenes + "\n").c_str(), stdout);
     return 0;
   }
   shell::App app(options);

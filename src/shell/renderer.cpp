@@ -20,6 +20,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "burmese/display.h"
 #include "shell/burmese_breaks.h"
 #include "shell/design_space.h"
 
@@ -39,6 +40,8 @@ FontPaths FindInterfaceFonts() {
   paths.latin = find(art::FontFace::Latin, "DejaVu Sans");
   paths.latinBold = find(art::FontFace::LatinBold, "DejaVu Sans Bold");
   paths.zawgyi = find(art::FontFace::Zawgyi, "Zawgyi-One");
+  paths.symbols = art::FindFont(art::FontFace::Symbols).value_or("");
+  if (paths.symbols.empty()) engine::Log::Warning("font missing: Symbola (install fonts-symbola); signs such as ✅ show as boxes");
   return paths;
 }
 
@@ -143,6 +146,10 @@ struct Renderer::Impl {
   };
   std::unordered_map<const engine::Text*, Placed> placedTexts;
   std::unordered_set<const engine::GameObject*> viewports;
+  // Text elements that show an input field's value this frame. The value stays as typed
+  // (Unicode); Burmese in it is drawn through the display conversion in the Zawgyi face.
+  std::unordered_set<const engine::Text*> fieldTexts;
+  std::unordered_map<std::string, std::string> fieldShown;  // typed value -> its display form
   std::vector<SDL_Rect> clips;
 
   ~Impl() {
@@ -420,32 +427,11 @@ struct Renderer::Impl {
   // Burmese runs have no spaces for the font engine to wrap at; lines are broken at syllable
   // starts instead, greedily, wherever the run would pass the wrap width.
   static std::string BreakBurmese(TTF_Font* font, const std::string& text, int wrapWidth) {
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0 || w <= wrapWidth) return text;
-    std::vector<size_t> breaks = BurmeseBreakOffsets(text);
-    breaks.push_back(text.size());
-    std::string out;
-    size_t lineStart = 0, lastFit = 0;
-    for (size_t b : breaks) {
-      std::string candidate = text.substr(lineStart, b - lineStart);
-      // A newline already in the text starts a new measure.
-      if (size_t nl = candidate.rfind('\n'); nl != std::string::npos) {
-        out += text.substr(lineStart, nl + 1);
-        lineStart += nl + 1;
-        lastFit = 0;
-        candidate = text.substr(lineStart, b - lineStart);
-      }
-      TTF_SizeUTF8(font, candidate.c_str(), &w, &h);
-      if (w > wrapWidth && lastFit > lineStart) {
-        out += text.substr(lineStart, lastFit - lineStart);
-        out += '\n';
-        lineStart = lastFit;
-        while (lineStart < text.size() && text[lineStart] == ' ') ++lineStart;
-      }
-      lastFit = b;
-    }
-    out += text.substr(lineStart);
-    return out;
+    return WrapAtBreaks(text, [&](std::string_view line) {
+      int w = 0, h = 0;
+      std::string piece(line);
+      return TTF_SizeUTF8(font, piece.c_str(), &w, &h) == 0 && w <= wrapWidth;
+    });
   }
 
   const TextBlock* Layout(TTF_Font* font, const std::string& fontKey, int size, int wrapWidth,
@@ -459,9 +445,11 @@ struct Renderer::Impl {
     }
     TTF_SetFontWrappedAlign(font, align);
     std::string shown = burmese && wrapWidth > 0 ? BreakBurmese(font, text, wrapWidth) : text;
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), SDL_Color{255, 255, 255, 255},
-                                       static_cast<Uint32>(std::max(wrapWidth, 0)));
+    SDL_Surface* surface = burmese ? nullptr : WithSymbols(font, size, shown, wrapWidth);
+    if (!surface) {
+      surface = TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), SDL_Color{255, 255, 255, 255},
+                                               static_cast<Uint32>(std::max(wrapWidth, 0)));
+    }
     if (!surface) {
       engine::Log::Warning(std::string("cannot lay out a text: ") + TTF_GetError());
       return nullptr;
@@ -473,6 +461,64 @@ struct Renderer::Impl {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     ++stats->textsRasterised;
     return &(texts[key] = block);
+  }
+
+  // A one-line text holding signs the font lacks, drawn in runs: the font's own letters, and
+  // the signs from the symbols face, on one baseline. Null when the font has every glyph (or
+  // the line would wrap): the caller draws it whole.
+  SDL_Surface* WithSymbols(TTF_Font* font, int size, const std::string& text, int wrapWidth) {
+    if (fonts.symbols.empty() || text.find('\n') != std::string::npos) return nullptr;
+    TTF_Font* symbols = nullptr;
+    struct Run {
+      bool symbol;
+      std::string text;
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < text.size();) {
+      unsigned char b = static_cast<unsigned char>(text[i]);
+      size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+      n = std::min(n, text.size() - i);
+      char32_t cp = n == 1 ? b : b & (0xFF >> (n + 1));
+      for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      bool symbol = false;
+      if (cp >= 0x2000 && !TTF_GlyphIsProvided32(font, cp)) {
+        if (!symbols) symbols = Font(fonts.symbols, size);
+        symbol = symbols && TTF_GlyphIsProvided32(symbols, cp);
+      }
+      if (runs.empty() || runs.back().symbol != symbol) runs.push_back({symbol, ""});
+      runs.back().text.append(text, i, n);
+      i += n;
+    }
+    if (runs.size() == 1 && !runs.front().symbol) return nullptr;
+    std::vector<SDL_Surface*> parts;
+    int width = 0, ascent = 0, descent = 0;
+    for (const Run& r : runs) {
+      TTF_Font* f = r.symbol ? symbols : font;
+      SDL_Surface* part = TTF_RenderUTF8_Blended(f, r.text.c_str(), SDL_Color{255, 255, 255, 255});
+      parts.push_back(part);
+      if (!part) continue;
+      width += part->w;
+      ascent = std::max(ascent, TTF_FontAscent(f));
+      descent = std::max(descent, part->h - TTF_FontAscent(f));
+    }
+    SDL_Surface* out = nullptr;
+    if (wrapWidth <= 0 || width <= wrapWidth) {
+      out = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(ascent + descent, 1), 32,
+                                           SDL_PIXELFORMAT_ARGB8888);
+    }
+    int x = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (!parts[i]) continue;
+      if (out) {
+        TTF_Font* f = runs[i].symbol ? symbols : font;
+        SDL_SetSurfaceBlendMode(parts[i], SDL_BLENDMODE_NONE);
+        SDL_Rect at{x, ascent - TTF_FontAscent(f), parts[i]->w, parts[i]->h};
+        SDL_BlitSurface(parts[i], nullptr, out, &at);
+        x += parts[i]->w;
+      }
+      SDL_FreeSurface(parts[i]);
+    }
+    return out;
   }
 
   // Lays a text into a local rect of the transform (rect coordinates, y up) and draws it.
@@ -509,7 +555,22 @@ struct Renderer::Impl {
     if (record) placedTexts[record] = {q, font};
   }
 
+  // What a field's typed value looks like on screen; the same text as typed unless it holds
+  // Burmese, which the interface font draws only in its display form.
+  const std::string& FieldShown(const std::string& typed) {
+    if (!burmese::ContainsMyanmar(typed)) return typed;
+    auto it = fieldShown.find(typed);
+    if (it != fieldShown.end()) return it->second;
+    if (fieldShown.size() > 256) fieldShown.clear();  // typing leaves one entry a keystroke
+    return fieldShown.emplace(typed, burmese::Display(typed)).first->second;
+  }
+
   void DrawText(const engine::Text& t, const engine::RectTransform& rt) {
+    if (!t.isBurmese && fieldTexts.count(&t) && burmese::ContainsMyanmar(t.text)) {
+      DrawTextIn(rt, rt.rect(), FieldShown(t.text), t.fontSize, t.fontStyle, t.alignment, t.wrap,
+                 true, t.fontName, t.color, &t);
+      return;
+    }
     DrawTextIn(rt, rt.rect(), t.text, t.fontSize, t.fontStyle, t.alignment, t.wrap, t.isBurmese,
                t.fontName, t.color, &t);
   }
@@ -605,7 +666,10 @@ struct Renderer::Impl {
     if (!field.isFocused() || std::fmod(time, 1.0) >= 0.5) return;
     const engine::Text* shown = field.textComponent.get();
     auto placed = shown ? placedTexts.find(shown) : placedTexts.end();
+    // The caret stands after the drawn form of what precedes it, so Burmese is measured in
+    // its display form, as it was drawn.
     std::string prefix = Utf8Prefix(field.displayText(), field.caretPosition());
+    if (burmese::ContainsMyanmar(prefix)) prefix = burmese::Display(prefix);
     Quad line;
     float x = 0;
     if (placed != placedTexts.end()) {
@@ -635,6 +699,9 @@ struct Renderer::Impl {
     engine::RectTransform* rt = g.rectTransform();
     bool clip = false;
     const engine::InputField* field = nullptr;
+    if (auto* in = g.GetComponent<engine::InputField>(); in && in->textComponent) {
+      fieldTexts.insert(in->textComponent.get());
+    }
     if (rt) {
       const engine::Selectable* control = g.GetComponent<engine::Selectable>();
       const engine::Mask* mask = g.GetComponent<engine::Mask>();
@@ -665,8 +732,10 @@ struct Renderer::Impl {
             Rect local = rt->rect();
             local.x += 10;
             local.width -= 20;
-            DrawTextIn(*rt, local, input->displayText(), 28, engine::FontStyle::Normal,
-                       engine::TextAnchor::MiddleLeft, false, false, "", Color::Black(), nullptr);
+            const std::string typed = input->displayText();
+            DrawTextIn(*rt, local, FieldShown(typed), 28, engine::FontStyle::Normal,
+                       engine::TextAnchor::MiddleLeft, false, burmese::ContainsMyanmar(typed), "",
+                       Color::Black(), nullptr);
           }
         } else if (auto* scroll = dynamic_cast<engine::ScrollRect*>(c)) {
           if (!scroll->enabled()) continue;
@@ -715,6 +784,7 @@ void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
   ++m.frame;
   m.placedTexts.clear();
   m.viewports.clear();
+  m.fieldTexts.clear();
   m.clips.clear();
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);

@@ -30,6 +30,7 @@ namespace shell {
 
 struct FontPaths {
   std::string latin, latinBold, zawgyi;  // empty: that face is missing (texts in it not drawn)
+  std::string symbols;  // signs the Latin faces lack; empty: they show as the font's box
 };
 // Looks the faces up on this machine and logs each one that is missing.
 FontPaths FindInterfaceFonts();

@@ -1,13 +1,17 @@
 #include "shell/wiring.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "platform/http/http.h"
 #include "platform/secure/desktop_secure_store.h"
 #include "platform/settings/file_settings_store.h"
+#include "platform/vpn/shadowsocks_vpn.h"
+#include "platform/vpn/vpn_plugin.h"
 #include "platform/websocket/websocket.h"
 #include "sandbox/server.h"
 #include "scenes/buffalo/buffalo_room_scene.h"
@@ -15,6 +19,7 @@
 #include "scenes/cabinet/cabinet_scene.h"
 #include "scenes/lobby/lobby_scene.h"
 #include "scenes/login/login_scene.h"
+#include "scenes/route_check/route_check_scene.h"
 #include "session/global_value_manager.h"
 #include "shell/splash_scene.h"
 
@@ -55,7 +60,8 @@ struct ClientWiring::Impl {
   std::unique_ptr<platform::HttpClient> http;
 };
 
-ClientWiring::ClientWiring(std::function<bool()> backKeyDown) : impl_(std::make_unique<Impl>()) {
+ClientWiring::ClientWiring(std::function<bool()> backKeyDown, route_check::RouteCheckSettings routeCheck)
+    : impl_(std::make_unique<Impl>()) {
   std::filesystem::path data(engine::Application::persistentDataPath());
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
@@ -72,12 +78,18 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown) : impl_(std::make_
   scenes::RegisterBuffaloScene({impl_->settings.get(), platform::DefaultWebSocketFactory(), ""});
   scenes::RegisterCabinetScene(
       {impl_->settings.get(), platform::DefaultWebSocketFactory(), impl_->http.get(), ""});
-  // The games leave for "MainMenu", which is the lobby.
-  engine::SceneManager::Register("MainMenu", [services](engine::Scene& scene) {
-    scenes::BuildLobbyScene(scene, {services});
-  });
+
+  // The desktop's VPN is a tunnel client started on the first connect; it ends with the wiring.
+  platform::VpnPlugin::Install(std::make_shared<platform::ShadowsocksVpn>(
+      platform::ShadowsocksVpnOptions{"ss-local", engine::Application::temporaryCachePath()}));
+  scenes::RegisterRouteCheckScene({impl_->http.get(), std::move(routeCheck)});
+  std::vector<std::string> listed(std::begin(kSceneNames), std::end(kSceneNames));
+  std::sort(listed.begin(), listed.end());
+  if (listed != engine::SceneManager::RegisteredNames()) {
+    engine::Log::Error("the scene list of --help is out of date with the registered scenes");
+  }
 }
 
-ClientWiring::~ClientWiring() = default;
+ClientWiring::~ClientWiring() { platform::VpnPlugin::Install(nullptr); }
 
 }  // namespace shell

@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
+#include "route_check/route_check_settings.h"
 #include "session/service_config.h"
 #include "shell/config.h"
 
@@ -16,11 +18,17 @@ namespace shell {
 bool ConfigureOperator(const std::optional<session::ServiceConfig>& configured,
                        const Options& options, std::function<void()>* stop);
 
-// The process's platform services (settings store, secure store, HTTP client) and the scenes
-// registered over them. Needs the live engine; must go before it does.
+// Every scene the program registers, for --help and the driver's users; the wiring checks
+// the list against what it registered.
+inline constexpr std::string_view kSceneNames[] = {
+    "Splash",  "Login",       "MainMenu1", "MainMenu", "BuffaloChooseRoom",
+    "Buffalo", "SlotCabinet", "RouteCheck"};
+
+// The process's platform services (settings store, secure store, HTTP client, the VPN
+// plug-in) and the scenes registered over them. Needs the live engine; must go before it does.
 class ClientWiring {
  public:
-  explicit ClientWiring(std::function<bool()> backKeyDown);
+  ClientWiring(std::function<bool()> backKeyDown, route_check::RouteCheckSettings routeCheck);
   ~ClientWiring();
   ClientWiring(const ClientWiring&) = delete;
   ClientWiring& operator=(const ClientWiring&) = delete;

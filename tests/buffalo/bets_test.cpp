@@ -135,17 +135,24 @@ TEST_F(BetsTest, ButtonGroupsMarkOneMember) {
   EXPECT_EQ(GoldMoneySelector::allButtons[1]->image->sprite,
             GoldMoneySelector::allButtons[1]->whiteSprite);
 
-  // The bet group buttons join their group when the list first opens.
-  EXPECT_TRUE(BuffaloAmountSelecter::buffaloButtons.empty());
-  game->ShowChooseListAmount();
-  ASSERT_EQ(BuffaloAmountSelecter::buffaloButtons.size(), 5u);
-  const auto marked = [] {
+  // The bet group buttons belong to their group before the hidden list first opens, so the
+  // highest bet pressed first moves the one mark.
+  const auto marked = [this] {
     std::vector<std::string> names;
-    for (auto* b : BuffaloAmountSelecter::buffaloButtons)
-      if (b->image->sprite == b->blackSprite) names.push_back(b->gameObject()->name);
+    for (const auto& child : game->ChooseAmountList->children()) {
+      auto* b = child->GetComponent<BuffaloAmountSelecter>();
+      if (b && b->image->sprite == b->blackSprite) names.push_back(child->name);
+    }
     return names;
   };
   EXPECT_EQ(marked(), std::vector<std::string>{"SelectBetGroup_1C"});
+  ButtonAt("BottomBar/HighestBetIcon")->Press();
+  game->ShowChooseListAmount();
+  EXPECT_EQ(marked(), std::vector<std::string>{"SelectBetGroup_50C"});
+  EXPECT_EQ(BuffaloAmountSelecter::buffaloButtons.size(), 5u);
+  ButtonAt("ChooseAmountList/SelectBetGroup_1C")->Press();
+  EXPECT_EQ(marked(), std::vector<std::string>{"SelectBetGroup_1C"});
+  game->ShowChooseListAmount();
   ButtonAt("ChooseAmountList/SelectBetGroup_10C")->Press();
   EXPECT_EQ(game->BetAmount(), 800);
   EXPECT_EQ(marked(), std::vector<std::string>{"SelectBetGroup_10C"});

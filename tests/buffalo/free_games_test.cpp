@@ -102,6 +102,23 @@ TEST_F(FreeGamesTest, PlaysTheQueueWithoutRequestsAndShowsTheTotals) {
   EXPECT_TRUE(game->CanChangeBet());
 }
 
+TEST_F(FreeGamesTest, TotalsKeepTheDigitsTheSingleWinsLoseWhenAdded) {
+  Connect(100000000);
+  // Each win fits single precision; their sum 16777219.5 does not (it would show 16777220).
+  const Json result = WithFreeGames(Result(PlainGrid(), 16777216, 116777136), 2,
+                                    {FreeGrid(PlainGrid(), 3), FreeGrid(PlainGrid(), 0.5)});
+  game->RequestSpin();
+  Send(result);
+  ASSERT_TRUE(t.TickUntil([&] { return game->FreeGameBar->activeSelf(); }, 60 * 30));
+  EXPECT_EQ(Label(game->FreeGameTotalWinText), "16777216");
+  ASSERT_TRUE(t.TickUntil([&] { return Label(game->botTotalWinAmount) == "16777219"; }, 600));
+  EXPECT_EQ(Label(game->topTotalWinText), "3");
+  ASSERT_TRUE(t.TickUntil([&] { return game->FreeGameTotalWin->activeSelf(); }, 600));
+  EXPECT_EQ(Label(game->FreeGameTotalWinText), "16777219.5");
+  EXPECT_EQ(Label(game->botTotalWinAmount), "16777219.5");
+  EXPECT_EQ(Label(game->topTotalWinText), "0.5");
+}
+
 // Automatic spinning with free games awarded by spin `awardOn`: runs until the free games have
 // ended and returns the number of spin requests sent by then (the resumed run's first included,
 // as it starts at once).

@@ -93,6 +93,12 @@ TEST_F(ProtocolTest, ClassificationOrder) {
        "bad sign",
        "1000",
        "❌ Server Error: bad sign"},
+      {"null error",
+       {{"error", nullptr}},
+       false,
+       "Unknown Error",
+       "1000",
+       "❌ Server Error: Unknown Error"},
       {"grid", Result(PlainGrid(), 0, 900), true, nullptr, "1000", "💰 Win: 0"},
       {"data push", BalancePush(750, 3), false, nullptr, "750", "🔄 Balance Updated: 750"},
       {"unknown", {{"hello", 1}}, false, nullptr, "1000", "⚠️ Unknown Message Type: "},
@@ -244,7 +250,30 @@ TEST_F(ProtocolTest, MalformedMessagesLogAParseErrorAndChangeNothing) {
   Send(Result(PlainGrid(), 3, 1000));
   t.Frames(1);
   const int before = game->LatestMatrix.At(0, 0);
+  // Results that would show or pay something other than what the server decided.
+  Json noUserData = Result(PlainGrid(), 3, 1000);
+  noUserData.erase("userData");
+  Json nullUserData = Result(PlainGrid(), 3, 1000);
+  nullUserData["userData"] = nullptr;
+  const auto withCell = [](int symbol) {
+    Grid grid = PlainGrid();
+    grid[2][3] = symbol;
+    return Result(grid, 3, 1000).dump();
+  };
+  Json badFreeGrid = Result(PlainGrid(), 3, 1000);
+  badFreeGrid["freeGames"] = 2;
+  badFreeGrid["freeGrids"] = {{{"grid", PlainGrid()}}, {{"grid", Grid(5, std::vector<int>(3, 1))}}};
   const std::string cases[] = {
+      noUserData.dump(),
+      nullUserData.dump(),
+      Result(Grid(5, std::vector<int>(3, 1)), 3, 1000).dump(),  // 5 x 3
+      Result(Grid(4, std::vector<int>(4, 1)), 3, 1000).dump(),  // 4 x 4
+      Result(Grid(6, std::vector<int>(4, 1)), 3, 1000).dump(),  // 6 x 4
+      withCell(0),
+      withCell(-1),
+      withCell(99),
+      withCell(14),
+      badFreeGrid.dump(),
       "not json at all",
       "[1,2,3]",
       R"({"grid": []})",

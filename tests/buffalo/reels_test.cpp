@@ -1,4 +1,4 @@
-// The reels: strips, stop times, the scatter boost, clamping and the cell records.
+// The reels: strips, stop times, the scatter boost and the cell records.
 #include "buffalo_fixture.h"
 
 namespace buffalo::testing {
@@ -129,21 +129,6 @@ TEST_F(ReelsTest, ScatterBoostSlowsTheLaterReelsDown) {
     const auto& row = game->imageRows[c.secondReel];
     EXPECT_EQ(row[2]->transform().localScale, engine::Vector3(1.12f, 1.35f, 1));
   }
-}
-
-TEST_F(ReelsTest, ResultSymbolsOutsideTheSpriteRangeAreClamped) {
-  Connect(100000);
-  Grid grid = PlainGrid();
-  grid[0] = {0, 99, 14, 5};  // 0-based -1, 98, 13, 4
-  game->RequestSpin();
-  Send(Result(grid, 0, 100000));
-  t.Seconds(3);
-  const auto& row = game->imageRows[0];
-  EXPECT_EQ(row[1]->sprite, game->iconSprites[0]);
-  EXPECT_EQ(row[2]->sprite, game->iconSprites[12]);
-  EXPECT_EQ(row[3]->sprite, game->iconSprites[12]);
-  EXPECT_EQ(row[4]->sprite, game->iconSprites[4]);
-  EXPECT_EQ(row[1]->transform().localScale, engine::Vector3(0.48f, 0.8f, 1));
 }
 
 TEST_F(ReelsTest, StoppingCellsFillTheRecords) {

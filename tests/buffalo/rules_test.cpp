@@ -113,6 +113,19 @@ TEST(NumberTextTest, FormatsAndReadsLabels) {
   EXPECT_EQ(FormatNumber(1e20), "100000000000000000000");
   EXPECT_EQ(FormatFloat(1500.6f), "1500.6");
   EXPECT_EQ(FormatThousands(1234567.8), "1,234,568");
+  // Sums keep the digits of a double and drop its binary noise.
+  struct Sum {
+    double value;
+    const char* text;
+  };
+  const Sum sums[] = {{16777216.0 + 3, "16777219"},
+                      {SingleAsDecimal(807.2f) + SingleAsDecimal(100.1f), "907.3"},
+                      {0.1 + 0.2, "0.3"},
+                      {-0.0, "0"},
+                      {1e20, "100000000000000000000"},
+                      {123456789012.25, "123456789012.25"}};
+  for (const Sum& c : sums) EXPECT_EQ(FormatSum(c.value), c.text) << c.value;
+  EXPECT_EQ(SingleAsDecimal(807.2f), 807.2);
   EXPECT_EQ(FormatThousands(999), "999");
   struct Case {
     const char* text;

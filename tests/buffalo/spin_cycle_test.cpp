@@ -174,13 +174,49 @@ TEST_F(SpinCycleTest, TimeoutRestoresTheBetAndOffersReconnect) {
 TEST_F(SpinCycleTest, AnErrorNoticeDoesNotEndTheSpin) {
   Connect(1000);
   game->RequestSpin();
-  Send({{"status", 400}, {"message", "Insufficient balance"}});
+  Send({{"status", 500}, {"message", "Maintenance"}});
   t.Seconds(2);
   EXPECT_TRUE(game->isSpinInProgress);
-  EXPECT_EQ(Label(game->topRemainingBalance), "1000");
+  EXPECT_EQ(Label(game->topRemainingBalance), "920");
   t.Seconds(8.5f);
   EXPECT_FALSE(game->isSpinInProgress);
   EXPECT_TRUE(t.log.Contains("Spin timeout"));
+}
+
+TEST_F(SpinCycleTest, InsufficientBalanceFromTheServerEndsTheSpinAtOnce) {
+  Connect(1000);
+  game->StartAutoSpin10();
+  t.Frames(1);
+  ASSERT_TRUE(game->isSpinInProgress);
+  EXPECT_EQ(Label(game->topRemainingBalance), "920");
+  Send({{"status", 400}, {"message", "Insufficient balance"}});
+  t.Frames(2);
+  // The notice keeps its own texts; the spin is over, on the balance the server confirmed.
+  EXPECT_TRUE(t.log.Contains("❌ Server Error: Insufficient balance"));
+  EXPECT_TRUE(game->errorPanel->activeSelf());
+  EXPECT_EQ(Label(game->errorText), "Insufficient balance");
+  EXPECT_FALSE(game->isSpinInProgress);
+  EXPECT_EQ(game->activeRollingReels, 0);
+  EXPECT_FALSE(game->StopSpinIcon->activeSelf());
+  EXPECT_FLOAT_EQ(Alpha(game->SpinIcon), 1);
+  EXPECT_FALSE(game->isAutoSpinning);
+  EXPECT_FALSE(game->CancelAutoSpin->activeSelf());
+  EXPECT_EQ(Label(game->topRemainingBalance), "1000");
+  const float y = game->contentTransforms[2]->anchoredPosition.y;
+  // Nothing is left waiting: no timeout, no reconnect panel, no bet added back, no second spin.
+  t.Seconds(12);
+  EXPECT_EQ(game->contentTransforms[2]->anchoredPosition.y, y);
+  EXPECT_FALSE(t.log.Contains("Spin timeout"));
+  EXPECT_FALSE(game->reconnectPanel->activeSelf());
+  EXPECT_EQ(Label(game->topRemainingBalance), "1000");
+  EXPECT_EQ(Requests().size(), 1u);
+  // The next spin plays normally.
+  Send(BalancePush(2000, 0));
+  t.Frames(1);
+  game->RequestSpin();
+  Send(Result(PlainGrid(), 0, 1920));
+  ASSERT_TRUE(t.TickUntil([&] { return !game->isSpinInProgress; }, 600));
+  EXPECT_EQ(Label(game->topRemainingBalance), "1920");
 }
 
 TEST_F(SpinCycleTest, FreeGamesBlockSpinsButNotAutomaticSpinning) {

@@ -188,6 +188,10 @@ TEST_F(PlatformClients, GameServerThroughTheAppWebSocket) {
   Socket& game = Open(GameUrl(launch));
   ASSERT_TRUE(Pump([&] { return game.opened; }));
   std::size_t seen = 0;
+  // The connection opens with the booked balances.
+  json opening = NextMessage(game, seen);
+  EXPECT_EQ(opening,
+            json({{"data", {{"userId", userId}, {"gold", 10000.0}, {"amount", 100000.0}}}}));
   auto spin = [&](int bet, const char* type) {
     game.ws->SendText(json{{"event", "spin"}, {"userId", userId}, {"bet", bet}, {"type", type}}.dump());
     return NextMessage(game, seen);

@@ -34,6 +34,12 @@ class SandboxServer : public ::testing::Test {
   HttpResult Get(const std::string& path, const std::string& token) {
     return Http(port, "GET", path, "", PlayerHeaders(token));
   }
+  // Opens the player's game connection and takes the balance push every connection opens with.
+  json OpenGame(WsClient& ws, const Player& p) {
+    if (!ws.Connect(port, p.GameTarget())) return json();
+    auto text = ws.Read();
+    return text ? json::parse(*text, nullptr, false) : json();
+  }
   json Spin(WsClient& ws, const Player& p, int bet, const char* type = "MAIN_BALANCE") {
     ws.SendText(json{{"event", "spin"}, {"userId", p.userId}, {"bet", bet}, {"type", type}}.dump());
     auto text = ws.Read();
@@ -88,12 +94,18 @@ TEST_F(SandboxServer, RegisterLoginMeInfosAndTheirRefusals) {
   EXPECT_TRUE(user["id"].is_string());
   EXPECT_TRUE(user["longLiveToken"].is_null());
 
-  json infos = Get("/api/v1/user/infos", token["token"]).Json()["data"];
-  EXPECT_EQ(infos["versionSetting"]["versionCode"], "2.0");
-  EXPECT_EQ(infos["contacts"][0]["name"], "Telegram");
-  EXPECT_EQ(infos["contacts"][1]["name"], "Viber");
+  // The contact and update page is public: the start screen asks before anyone logged in.
+  for (const std::string& bearer : {token["token"].get<std::string>(), std::string()}) {
+    HttpResult answer = Get("/api/v1/user/infos", bearer);
+    ASSERT_EQ(answer.status, 200) << bearer;
+    json infos = answer.Json()["data"];
+    EXPECT_EQ(infos["versionSetting"]["versionCode"], "2.0");
+    EXPECT_EQ(infos["contacts"][0]["name"], "Telegram");
+    EXPECT_EQ(infos["contacts"][1]["name"], "Viber");
+  }
+  EXPECT_EQ(Http(port, "GET", "/api/v1/user/infos", "", {}).status, 400);  // agentCode still
 
-  // Headers: bearer token on every call but the two anonymous ones, agentCode on all.
+  // Headers: bearer token on every call but the anonymous ones, agentCode on all.
   EXPECT_EQ(Get("/api/v1/user/auth/me", "").status, 401);
   EXPECT_EQ(Get("/api/v1/user/auth/me", std::string(64, 'a')).status, 401);
   EXPECT_EQ(Http(port, "GET", "/api/v1/user/auth/me", "",
@@ -102,6 +114,15 @@ TEST_F(SandboxServer, RegisterLoginMeInfosAndTheirRefusals) {
                  {}).status, 400);
   EXPECT_EQ(Http(port, "GET", "/api/v1/user/auth/login", "", PlayerHeaders()).status, 405);
   EXPECT_EQ(Get("/api/v1/user/nothing", token["token"]).status, 404);
+}
+
+TEST_F(SandboxServer, ServesTheUpdateSitePage) {
+  HttpResult page = Http(port, "GET", "/download", "", {});
+  ASSERT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("<!DOCTYPE html>"), std::string::npos);
+  EXPECT_NE(page.body.find("version 2.0"), std::string::npos);
+  EXPECT_EQ(Http(port, "POST", "/download", "", {}).status, 405);
+  EXPECT_EQ(Http(port, "GET", "/download/x", "", {}).status, 404);
 }
 
 TEST_F(SandboxServer, GuestAccountsHaveNoNameAndCannotLogIn) {
@@ -144,6 +165,25 @@ TEST_F(SandboxServer, GameConnectionNeedsAValidSignature) {
   }
 }
 
+TEST_F(SandboxServer, EveryGameConnectionOpensWithTheBookedBalance) {
+  Player p = MakeGuest(port);
+  const std::int64_t id = std::stoll(p.userId);
+  WsClient first;
+  EXPECT_EQ(OpenGame(first, p),
+            json({{"data", {{"userId", p.userId}, {"gold", 10000.0}, {"amount", 100000.0}}}}));
+  json spin = Spin(first, p, 800);
+  ASSERT_TRUE(spin.contains("grid")) << spin.dump();
+  // A reconnect, and a second screen at once, each start from what was booked since.
+  ASSERT_TRUE(server.admin().SetBalance(id, std::nullopt, 777).ok());
+  ASSERT_TRUE(first.Read());  // the change reaches the open connection as well
+  WsClient second;
+  json opened = OpenGame(second, p);
+  EXPECT_EQ(opened["data"]["amount"], spin["userData"]["amount"]);
+  EXPECT_EQ(opened["data"]["gold"], 777.0);
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_FALSE(second.Read(std::chrono::milliseconds(200)));  // one push, nothing more
+}
+
 class ShortWindowServer : public SandboxServer {
   ServerOptions Options() override {
     ServerOptions options = TestOptions();
@@ -167,7 +207,7 @@ TEST_F(ShortWindowServer, ExpiredSignatureIsRefused) {
 TEST_F(SandboxServer, SpinsBookBetAndWinOnTheChosenBalance) {
   Player p = MakeGuest(port);
   WsClient ws;
-  ASSERT_TRUE(ws.Connect(port, p.GameTarget()));
+  ASSERT_TRUE(OpenGame(ws, p).contains("data"));
   double amount = 100000, gold = 10000;
   for (int i = 0; i < 30; ++i) {
     bool useGold = i % 3 == 0;
@@ -197,7 +237,7 @@ TEST_F(SandboxServer, BadSpinsGetErrorNoticesAndChangeNothing) {
   Player p = MakeGuest(port);
   ASSERT_TRUE(server.admin().SetBalance(std::stoll(p.userId), 100, 50).ok());
   WsClient ws;
-  ASSERT_TRUE(ws.Connect(port, p.GameTarget()));
+  ASSERT_TRUE(OpenGame(ws, p).contains("data"));
   struct Case {
     std::string request;
     std::string message;
@@ -247,7 +287,7 @@ TEST_F(SandboxServer, ScriptedSpinsForceGridsFreeGamesNoticesAndSilence) {
   ASSERT_TRUE(queued.ok()) << queued.error;
 
   WsClient ws;
-  ASSERT_TRUE(ws.Connect(port, p.GameTarget()));
+  ASSERT_TRUE(OpenGame(ws, p).contains("data"));
   json r = Spin(ws, p, 80);
   EXPECT_EQ(r["grid"][0], json({13, 3, 4, 5}));
   EXPECT_EQ(r["payout"], 160.0);  // 3 scatters = 2 x bet
@@ -277,7 +317,7 @@ TEST_F(SandboxServer, ScriptedWinMultipleAndBalancePushBeforeTheResult) {
   ASSERT_TRUE(queued.ok()) << queued.error;
 
   WsClient ws;
-  ASSERT_TRUE(ws.Connect(port, p.GameTarget()));
+  ASSERT_TRUE(OpenGame(ws, p).contains("data"));
   json r = Spin(ws, p, 800);
   EXPECT_EQ(r["payout"], 8080.0);
   EXPECT_EQ(r["userData"]["amount"], 100000.0 - 800 + 8080 + r["totalFreePayout"].get<double>());
@@ -304,7 +344,7 @@ TEST_F(SandboxServer, ScriptedWinMultipleAndBalancePushBeforeTheResult) {
 TEST_F(SandboxServer, DepositsAndBalanceChangesArePushedToGameConnections) {
   Player p = MakeGuest(port);
   WsClient ws;
-  ASSERT_TRUE(ws.Connect(port, p.GameTarget()));
+  ASSERT_TRUE(OpenGame(ws, p).contains("data"));
   ASSERT_TRUE(server.admin().CreditDeposit(std::stoll(p.userId), 5000).ok());
   auto text = ws.Read();
   ASSERT_TRUE(text);

@@ -31,5 +31,38 @@ TEST(BurmeseBreaks, SyllablesStayWholeInZawgyiOrder) {
   EXPECT_EQ(Pieces("ab cd"), (std::vector<std::string>{"ab ", "cd"}));
 }
 
+// A line fits while it has at most `n` code points: a font-free stand-in for the width.
+std::function<bool(std::string_view)> AtMost(size_t n) {
+  return [n](std::string_view line) {
+    size_t count = 0;
+    for (unsigned char c : line) count += (c & 0xC0) != 0x80;
+    return count <= n;
+  };
+}
+
+TEST(BurmeseBreaks, WrapPrefersASpaceThenASyllableStart) {
+  // Single letters are syllables of their own: က ခ | ဂ ဃ င စ
+  const std::string two = "\u1000\u1001", four = "\u1002\u1003\u1004\u1005";
+  struct Case {
+    std::string text;
+    size_t width;
+    std::string wrapped;
+  } cases[] = {
+      // Breaking at the last fitting syllable would split the second word after ဃ.
+      {two + " " + four, 5, two + "\n" + four},
+      // No space on the line: the last syllable start that fits.
+      {two + four, 4, "\u1000\u1001\u1002\u1003\n\u1004\u1005"},
+      // A line feed of the text is kept and starts a new measure.
+      {two + "\n" + four, 4, two + "\n" + four},
+      {two, 5, two},
+      // Several spaces: the last one that fits; the spaces at the break go.
+      {"\u1000 \u1001  \u1002\u1003\u1004", 5, "\u1000 \u1001\n\u1002\u1003\u1004"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(WrapAtBreaks(c.text, AtMost(c.width)), c.wrapped);
+  }
+}
+
 }  // namespace
 }  // namespace shell

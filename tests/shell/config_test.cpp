@@ -45,6 +45,13 @@ TEST(ShellOperator, NothingConfiguredMeansTheSandbox) {
   EXPECT_FALSE(std::get<std::optional<session::ServiceConfig>>(r).has_value());
 }
 
+TEST(ShellOperator, TheInProcessSandboxIsAlsoTheUpdateSite) {
+  const session::ServiceConfig c = LoopbackConfig(4321, "SANDBOX");
+  EXPECT_EQ(c.apiUrl, "http://127.0.0.1:4321/");
+  EXPECT_EQ(c.updateLink, "http://127.0.0.1:4321/download");
+  EXPECT_EQ(c.agentcode, "SANDBOX");
+}
+
 TEST(ShellOperator, ApiFlagDerivesTheMessagingAddresses) {
   Options o;
   o.api = "https://api.example.test:8443";
@@ -69,7 +76,11 @@ TEST(ShellOperator, ConfigFileWithFlagsOverIt) {
   EXPECT_EQ(c.apiUrl, "https://a.test/");
   EXPECT_EQ(c.agentcode, "FLAG");
   EXPECT_EQ(c.host, "a.test");
+  EXPECT_EQ(c.updateLink, "");  // a real operator names its own update site, or none
 
+  std::ofstream(path) << R"({"apiUrl": "https://a.test/", "WebsocketUrl": "wss://g.test",
+                             "updateLink": "https://a.test/app"})";
+  EXPECT_EQ(Resolved(o).updateLink, "https://a.test/app");
   std::ofstream(path) << R"({"apiUrl": 5})";
   EXPECT_TRUE(std::holds_alternative<std::string>(ResolveOperator(o)));
   std::filesystem::remove(path);

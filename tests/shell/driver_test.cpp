@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "burmese/display.h"
 #include "engine/routine.h"
 #include "engine/time.h"
 #include "engine/ui/button.h"
@@ -44,6 +45,9 @@ engine::Text* Label(const char* name, GameObject* parent, engine::Vector2 at, st
   t->raycastTarget = false;
   return t;
 }
+
+// "Welcome" in Unicode; a Burmese label holds its display form.
+const std::string kWelcome = "\u1000\u103C\u102D\u102F\u1006\u102D\u102F\u1015\u102B\u101E\u100A\u103A";
 
 // Shows "Later" two seconds after the scene starts.
 class Delayed : public engine::Behaviour {
@@ -117,6 +121,9 @@ class DriverTest : public ::testing::Test,
     dropdown->AddOptions({"KBZ", "AYA", "CB"});
     dropdown->captionText = Label("Caption", bank, {0, 0}, "");
     dropdown->RefreshShownValue();
+    engine::Text* greeting = Label("Greeting", canvas, {-600, 300}, burmese::Display(kWelcome));
+    greeting->isBurmese = true;
+    Label("Leave", canvas, {-600, 400}, "Log out");
     GameObject* later = Element("Later", canvas, {0, -400}, {100, 100});
     later->SetActive(false);
     canvas->AddComponent<Delayed>()->target = later;
@@ -203,7 +210,9 @@ TEST_F(DriverTest, ScriptFileTapsTypesWaitsAndStopsAtTheFirstFailure) {
   ASSERT_EQ(replies.size(), 7u) << out;
   EXPECT_EQ(replies[1], json({{"id", 2}, {"ok", true}, {"text", "Clicked 1"}}));
   EXPECT_EQ(changes.back(), "မင်္ဂလာပါ");  // the change event saw the typed text
-  EXPECT_EQ(replies[2]["text"], "မင်္ဂလာပါ");
+  // The reply shows what the field draws, the display form, with the typed text as its reading.
+  EXPECT_EQ(replies[2]["text"], burmese::Display("မင်္ဂလာပါ"));
+  EXPECT_EQ(replies[2]["unicode"], "မင်္ဂလာပါ");
   EXPECT_TRUE(replies[3]["ok"]);
   EXPECT_TRUE(replies[4]["ok"]);  // "Later" had already appeared during the 10 s wait
   EXPECT_TRUE(replies[5]["ok"]);
@@ -294,6 +303,74 @@ TEST_F(DriverTest, PathErrorsComeBackAsTheirCodes) {
                         {"message", "the request needs a \"path\" string"}}));
 }
 
+TEST_F(DriverTest, NumbersOutOfRangeAreBadRequests) {
+  auto replies = Interactive({R"({"cmd": "quit", "code": 1e40})", R"({"cmd": "quit", "code": 2.5})",
+                              R"({"cmd": "frames", "count": 1e40})",
+                              R"({"cmd": "select", "path": "//Bank", "index": -1e40})"});
+  engine.Frames(8);
+  auto r = Parsed(*replies);
+  ASSERT_EQ(r.size(), 4u);
+  for (const json& reply : r) EXPECT_EQ(reply["error"], "bad_request") << reply.dump();
+  EXPECT_EQ(exitCode, -1);  // no quit was taken
+}
+
+TEST_F(DriverTest, BurmeseIsMatchedInUnicodeAndReadBackInBothForms) {
+  const std::string shown = burmese::Display(kWelcome);
+  ASSERT_NE(shown, kWelcome);
+  auto replies = Interactive({
+      "text //Greeting",
+      "find //*[@text='" + kWelcome + "']",
+      // a fragment from the middle of the word
+      "find //*[contains(@text, '\u1006\u102D\u102F\u1015\u102B')]",
+      "get //Greeting text",
+      "find //*[@text='\u1000\u1001']",
+      "text //*[@text='Log out']",  // a quoted predicate with a space, in the plain form
+  });
+  engine.Frames(10);
+  auto r = Parsed(*replies);
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_EQ(r[0]["text"], shown);
+  EXPECT_EQ(r[0]["unicode"], kWelcome);
+  EXPECT_EQ(r[1]["path"], "/Canvas/Greeting");
+  EXPECT_EQ(r[2]["path"], "/Canvas/Greeting");
+  EXPECT_EQ(r[3]["value"], shown);
+  EXPECT_EQ(r[3]["unicode"], kWelcome);
+  EXPECT_EQ(r[4]["error"], "not_found");
+  EXPECT_EQ(r[5]["text"], "Log out");
+  EXPECT_FALSE(r[5].contains("unicode"));
+}
+
+TEST_F(DriverTest, DumpsTapsAndUnknownsSayWhatThereIs) {
+  auto replies = Interactive({"dump //Canvas 0", "dump", R"({"cmd": "dump", "inactive": true})",
+                              "dump //Canvas -1", "tap 5000 5000", "frobnicate", "load Nowhere"});
+  engine.Frames(12);
+  auto r = Parsed(*replies);
+  ASSERT_EQ(r.size(), 7u);
+  const json& top = r[0]["tree"];
+  EXPECT_FALSE(top.contains("children"));
+  EXPECT_GT(top["childCount"].get<int>(), 5);
+  EXPECT_EQ(top["inactiveChildren"], 1);  // "Later" has not appeared yet
+  auto names = [](const json& node) {
+    std::vector<std::string> out;
+    for (const json& c : node.value("children", json::array())) out.push_back(c["name"]);
+    return out;
+  };
+  std::vector<std::string> shownNames = names(r[1]["tree"][0]);
+  EXPECT_EQ(std::count(shownNames.begin(), shownNames.end(), "Later"), 0);
+  EXPECT_EQ(std::count(shownNames.begin(), shownNames.end(), "Greeting"), 1);
+  std::vector<std::string> allNames = names(r[2]["tree"][0]);
+  EXPECT_EQ(std::count(allNames.begin(), allNames.end(), "Later"), 1);
+  for (const json& c : r[1]["tree"][0]["children"])
+    if (c["name"] == "Greeting") EXPECT_EQ(c["unicode"], kWelcome);
+  EXPECT_EQ(r[3]["error"], "bad_request");
+  EXPECT_EQ(r[4]["error"], "not_found");
+  EXPECT_NE(r[4]["message"].get<std::string>().find("nothing takes taps at (5000, 5000)"), std::string::npos);
+  EXPECT_EQ(r[5]["error"], "bad_request");
+  EXPECT_NE(r[5]["message"].get<std::string>().find("the commands are hello, scene, load"), std::string::npos);
+  EXPECT_EQ(r[6]["error"], "not_found");
+  EXPECT_NE(r[6]["message"].get<std::string>().find("the scenes are Test"), std::string::npos);
+}
+
 TEST_F(DriverTest, ControlsAreWorkedThroughThePlayersInput) {
   auto replies = Interactive({"slide //Volume 7", "drag //Volume -100 0", "toggle //Remember on",
                               "toggle //Remember on", "select //Bank AYA", "text //Bank",
@@ -322,52 +399,75 @@ TEST_F(DriverTest, ControlsAreWorkedThroughThePlayersInput) {
   EXPECT_EQ(r[14]["error"], "bad_request");
 }
 
-TEST_F(DriverTest, LoopbackClientsGetTheirRepliesInOrder) {
+// One client on the driver's port: sends the lines, reads replies until `replies` came or the
+// driver hung up.
+std::string TalkToPort(std::uint16_t port, const std::string& requests, int replies) {
+  std::string received;
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    send(fd, requests.data(), requests.size(), 0);
+    char buf[4096];
+    while (std::count(received.begin(), received.end(), '\n') < replies) {
+      ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      received.append(buf, n);
+    }
+  }
+  close(fd);
+  return received;
+}
+
+TEST_F(DriverTest, LoopbackClientsShowTheTokenFirstAndGetTheirRepliesInOrder) {
   std::string error;
   auto listener = Listener::Open(0, &error);
   ASSERT_TRUE(listener) << error;
   std::uint16_t port = listener->port();
+  const std::string token = listener->token();
+  EXPECT_EQ(token.size(), 32u);
   driver->SetListener(std::move(listener));
 
   std::atomic<bool> done{false};
-  std::string received;
+  std::string refused, received;
   std::thread client([&] {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-      std::string requests = R"({"id": 1, "cmd": "tap", "path": "//Button"})" "\n"
-                             "text //Label\n"
-                             R"({"id": 3, "cmd": "find", "path": "//Item"})" "\n"
-                             R"({"id": 4, "cmd": "wait", "seconds": 1})" "\n";
-      send(fd, requests.data(), requests.size(), 0);
-      char buf[4096];
-      int newlines = 0;
-      while (newlines < 4) {
-        ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        received.append(buf, n);
-        newlines = static_cast<int>(std::count(received.begin(), received.end(), '\n'));
-      }
-    }
-    close(fd);
+    // Without the token the first request is refused and the connection closed: the tap
+    // behind it never runs.
+    refused = TalkToPort(port, "hello 0123456789abcdef0123456789abcdef\ntap //Button\n", 2);
+    received = TalkToPort(
+        port,
+        R"({"id": 1, "cmd": "tap", "path": "//Button", "token": ")" + token + "\"}\n" +
+            "text //Label\n"
+            R"({"id": 3, "cmd": "find", "path": "//Item"})" "\n"
+            "screenshot ../escape.png\n"
+            "screenshot /tmp/escape.png\n"
+            R"({"id": 4, "cmd": "wait", "seconds": 1})" "\n",
+        6);
     done = true;
   });
-  for (int i = 0; i < 2000 && !done; ++i) {
+  for (int i = 0; i < 4000 && !done; ++i) {
     engine.Frames(1);
     if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   client.join();
+  std::vector<json> no;
+  std::stringstream refusedLines(refused);
+  for (std::string line; std::getline(refusedLines, line);) no.push_back(json::parse(line));
+  ASSERT_EQ(no.size(), 1u) << refused;
+  EXPECT_EQ(no[0]["error"], "unauthorized");
+
   std::vector<json> r;
   std::stringstream lines(received);
   for (std::string line; std::getline(lines, line);) r.push_back(json::parse(line));
-  ASSERT_EQ(r.size(), 4u) << received;
+  ASSERT_EQ(r.size(), 6u) << received;
   EXPECT_EQ(r[0], json({{"id", 1}, {"ok", true}}));
-  EXPECT_EQ(r[1]["text"], "Clicked 1");
+  EXPECT_EQ(r[1]["text"], "Clicked 1");  // one tap: the refused client's never ran
   EXPECT_EQ(r[2]["error"], "ambiguous");  // a failure does not end an interactive session
-  EXPECT_EQ(r[3], json({{"id", 4}, {"ok", true}}));
+  EXPECT_EQ(r[3]["error"], "bad_request");  // port clients write only inside the shot folder
+  EXPECT_EQ(r[4]["error"], "bad_request");
+  EXPECT_EQ(r[5], json({{"id", 4}, {"ok", true}}));
   EXPECT_EQ(exitCode, -1);
 }
 

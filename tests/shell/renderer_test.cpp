@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "art/library.h"
+#include "burmese/display.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
 #include "render_fixture.h"
@@ -107,6 +109,69 @@ TEST_F(RendererTest, LongBurmeseRunsWrapInsideTheirRect) {
   // Several lines: ink in the upper and the lower part of the centred block.
   EXPECT_GT(Differing(810, 440, 1110, 530, {0, 0, 0}), 50);
   EXPECT_GT(Differing(810, 550, 1110, 640, {0, 0, 0}), 50);
+}
+
+// Signs the Latin face lacks come from the symbols face; a glyph no face has stays the box.
+TEST_F(RendererTest, SignsMissingFromTheLatinFaceAreDrawnFromTheSymbolsFace) {
+  if (FindInterfaceFonts().symbols.empty()) GTEST_SKIP() << "fonts-symbola is not installed";
+  auto inkOf = [&](const std::string& sign) {
+    engine.LoadScene([&](engine::Scene&) {
+      GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0, 1});
+      GameObject* label = GameObject::CreateUI("Label", canvas);
+      label->rectTransform()->sizeDelta = {400, 100};  // frame 760..1160, 490..590
+      auto* text = label->AddComponent<engine::Text>();
+      text->text = sign + " OK";
+      text->fontSize = 60;
+      text->color = engine::Color::White();
+    });
+    Draw();
+    std::vector<bool> ink;
+    for (int y = 490; y < 590; ++y)
+      for (int x = 760; x < 1160; ++x) ink.push_back(At(x, y).r > 128);
+    return ink;
+  };
+  std::vector<bool> check = inkOf("\u2705"), cross = inkOf("\u274C"), box = inkOf("\U0010FFFD");
+  EXPECT_NE(check, box);
+  EXPECT_NE(cross, box);
+  EXPECT_NE(check, cross);
+}
+
+// A field keeps the Burmese it was typed as, and draws it as a label of its display form
+// would: the same ink, pixel for pixel, not the Latin face's empty boxes.
+TEST_F(RendererTest, BurmeseTypedIntoAFieldIsDrawnInItsDisplayForm) {
+  const std::string typed = "\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B";
+  auto build = [&](bool asField) {
+    engine.LoadScene([&, asField](engine::Scene&) {
+      GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0, 1});
+      GameObject* box = GameObject::CreateUI("Box", canvas);
+      box->rectTransform()->sizeDelta = {800, 120};  // frame 560..1360, 480..600
+      GameObject* shown = GameObject::CreateUI("Text", box);
+      shown->rectTransform()->sizeDelta = {800, 120};
+      auto* text = shown->AddComponent<engine::Text>();
+      text->fontSize = 48;
+      text->color = engine::Color::White();
+      text->alignment = engine::TextAnchor::MiddleLeft;
+      if (asField) {
+        auto* field = box->AddComponent<engine::InputField>();
+        field->textComponent = text;
+        field->SetTextWithoutNotify(typed);
+      } else {
+        text->text = burmese::Display(typed);
+        text->isBurmese = true;
+      }
+    });
+  };
+  build(false);
+  Draw();
+  platform::Image label = frame;
+  build(true);
+  Draw();
+  ASSERT_EQ(engine::SceneManager::activeScene().roots().size(), 1u);
+  int ink = Differing(560, 480, 1360, 600, {0, 0, 0});
+  EXPECT_GT(ink, 300);
+  int mismatched = 0;
+  for (size_t i = 0; i < frame.rgba.size(); ++i) mismatched += frame.rgba[i] != label.rgba[i];
+  EXPECT_EQ(mismatched, 0) << "the field's Burmese is not drawn as its display form";
 }
 
 TEST_F(RendererTest, SteadyFramesRasteriseNothingAgain) {

@@ -37,6 +37,8 @@ TEST(RequestParse, PlainFormMapsOntoTheJsonMembers) {
       {"  log error  ", {{"cmd", "log"}, {"filter", "error"}}},
       {"screenshot out/a.png", {{"cmd", "screenshot"}, {"file", "out/a.png"}}},
       {"scene", {{"cmd", "scene"}}},
+      {"quit 3", {{"cmd", "quit"}, {"code", 3}}},
+      {"tap 1e40 -2e19", {{"cmd", "tap"}, {"x", 1e40}, {"y", -2e19}}},
   };
   for (const Case& c : cases) {
     Request r = Parsed(c.line);
@@ -62,6 +64,12 @@ TEST(RequestParse, CommentsAndBlanksAreSkippedAndBadLinesAreErrors) {
       {"wait soon", "wait takes"},
       {"type //A \"unterminated", "unterminated"},
       {"fly //A", "unknown command"},
+      {"quit 1e40", "quit takes"},
+      {"quit -2147483649", "quit takes"},
+      {"quit 1.5", "quit takes"},
+      {"wait 1e400", "wait takes"},
+      {"wait inf", "wait takes"},
+      {"tap nan 2", "tap takes"},
   };
   for (auto [line, fragment] : bad) {
     auto r = ParseRequestLine(line);

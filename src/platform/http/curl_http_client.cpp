@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/routine.h"
+#include "platform/activity/network_activity.h"
 #include "platform/http/http.h"
 
 namespace platform {
@@ -39,6 +40,7 @@ struct Transfer {
   std::vector<std::uint8_t> received;
   bool tooLarge = false;
   char error[CURL_ERROR_SIZE] = {};
+  NetworkWait inFlight;
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -147,9 +149,11 @@ class CurlHttpClient : public HttpClient, private engine::FramePoller {
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    if (request.timeout) {
-      curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout->count()));
-    }
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(options_.connectTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(request.timeout.value_or(options_.timeout).count()));
+    if (!request.proxy.empty()) curl_easy_setopt(e, CURLOPT_PROXY, request.proxy.c_str());
     if (!options_.extraCaFile.empty()) {
       curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);
       curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &options_.extraCaFile);

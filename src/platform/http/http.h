@@ -23,6 +23,10 @@ namespace platform {
 
 enum class HttpMethod { Get, Post, Put };
 
+// Generous enough for an upload over a slow mobile link.
+inline constexpr std::chrono::milliseconds kDefaultHttpConnectTimeout{15'000};
+inline constexpr std::chrono::milliseconds kDefaultHttpTimeout{60'000};
+
 std::string_view HttpMethodName(HttpMethod method);
 
 // One part of a multipart/form-data body: a text field, or a file when fileName is set.
@@ -46,8 +50,10 @@ struct HttpRequest {
   std::vector<std::uint8_t> body;
   // A multipart/form-data body instead of the raw one.
   std::vector<HttpFormPart> form;
-  // Limit for the whole exchange; none = the library's default (no overall limit).
+  // Limit for the whole exchange; none = the client's default (HttpClientOptions::timeout).
   std::optional<std::chrono::milliseconds> timeout;
+  // A proxy to send the request through ("socks5h://127.0.0.1:1080"); empty for a direct one.
+  std::string proxy;
 
   void SetBody(std::string_view text) { body.assign(text.begin(), text.end()); }
 };
@@ -125,6 +131,11 @@ struct HttpClientOptions {
   // PEM file of certificate authorities trusted in addition to the system's (private CAs,
   // tests). Verification stays on either way.
   std::string extraCaFile;
+  // Limits for every request, so a server that accepts and never answers ends in a
+  // ConnectionError instead of a wait without end. A request's own `timeout` replaces the
+  // whole-exchange limit.
+  std::chrono::milliseconds connectTimeout = kDefaultHttpConnectTimeout;
+  std::chrono::milliseconds timeout = kDefaultHttpTimeout;
 };
 
 // The desktop client: libcurl's multi interface, driven by a frame poller (no thread of its

@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 checks and the UTF-16 length that length limits on user text are measured in.
+// UTF-8 checks, the UTF-16 length that length limits on user text are measured in, and what
+// counts as blank user text.
 #include <cstddef>
 #include <string_view>
 
@@ -13,5 +14,10 @@ bool IsValidUtf8(std::string_view text);
 // supplementary character (emoji and the like). Each ill-formed piece counts 1, as the
 // replacement character it would decode to.
 std::size_t Utf16Length(std::string_view text);
+
+// Empty, or nothing but white space as phone keyboards type it: ASCII spaces and controls
+// (tab, line breaks, vertical tab, form feed) and the no-break (U+00A0) and ideographic (U+3000)
+// spaces. The one rule every form and every server name is judged blank by.
+bool IsBlank(std::string_view text);
 
 }  // namespace platform

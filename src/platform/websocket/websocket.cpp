@@ -22,13 +22,20 @@ struct WebSocketWaitList {
 
 void WebSocketMailbox::SetState(WebSocketState value) {
   std::lock_guard lock(mutex);
-  if (!ended) state = value;
+  if (ended) return;
+  state = value;
+  if (value == WebSocketState::Connecting || value == WebSocketState::Closing) {
+    if (!due) due.emplace();
+  } else {
+    due.reset();
+  }
 }
 
 void WebSocketMailbox::Opened() {
   std::lock_guard lock(mutex);
   if (ended) return;
   state = WebSocketState::Open;
+  due.reset();
   if (!abandoned) events.push_back({Kind::Open, {}, {}, 0});
 }
 
@@ -46,6 +53,7 @@ void WebSocketMailbox::Closed(int code) {
   if (!abandoned) events.push_back({Kind::Close, {}, {}, code});
   state = WebSocketState::Closed;
   ended = true;
+  due.reset();
 }
 
 void WebSocketMailbox::Abandon() {

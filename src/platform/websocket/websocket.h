@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include "engine/routine.h"
 #include "engine/signal.h"
+#include "platform/activity/network_activity.h"
 
 namespace platform {
 
@@ -165,6 +167,8 @@ struct WebSocketMailbox {
   std::mutex mutex;
   std::vector<Event> events;
   bool abandoned = false;
+  // Held while connecting or closing: an answer from the network is due.
+  std::optional<NetworkWait> due;
 };
 
 }  // namespace detail

@@ -38,7 +38,11 @@ constexpr float kCellHeight = 150;
 constexpr float kFirstCellCentre = 75;
 
 constexpr Color kGold{1.0f, 0.8f, 0.2f, 1};
-constexpr Color kDarkPanel{0.08f, 0.05f, 0.03f, 0.92f};
+// The bars are opaque: the background's arcs must not show through them.
+constexpr Color kDarkPanel{0.08f, 0.05f, 0.03f, 1};
+// Symbols are drawn this size before their own scale; the tallest (the scatter, 1.35) still
+// fits its 150-unit cell, so nothing is cut at the top or bottom row.
+constexpr float kSymbolSize = 110;
 
 // A UI object anchored at `anchor` of its parent, placed at `position` from there.
 GameObject* Ui(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
@@ -132,7 +136,7 @@ BuffaloEverything* BuildBuffaloScene(engine::Scene&, const BuffaloSceneServices&
     game->contentTransforms.push_back(strip->rectTransform());
   }
   GameObject* icon = Ui("iconTemplate", root, {0, 0}, {kReelWidth, kCellHeight}, {0.5f, 1});
-  AddImage(Ui("Real", icon, {0, 0}, {140, 140}), art.symbols.front());
+  AddImage(Ui("Real", icon, {0, 0}, {kSymbolSize, kSymbolSize}), art.symbols.front());
   icon->SetActive(false);
   game->iconTemplate = icon;
 
@@ -177,45 +181,46 @@ BuffaloEverything* BuildBuffaloScene(engine::Scene&, const BuffaloSceneServices&
   Label("WinCaption", top, {360, 0}, {120, 80}, "WIN", 34);
   game->topTotalWinText = Label("topTotalWinText", top, {520, 0}, {240, 80}, "0", 44, kGold);
 
-  // Bottom bar: bet controls, the spin button and automatic spinning.
-  GameObject* bottom = Ui("BottomBar", root, {0, 80}, {1920, 160}, {0.5f, 0});
+  // Bottom bar: bet controls, the spin button and automatic spinning, every control inside
+  // the bar and clear of the screen's edges.
+  GameObject* bottom = Ui("BottomBar", root, {0, 90}, {1920, 180}, {0.5f, 0});
   AddImage(bottom, nullptr, kDarkPanel);
-  game->botBetAmountText = Label("botBetAmountText", bottom, {-560, 20}, {200, 70}, "80", 44);
-  Label("BotBetCaption", bottom, {-560, -40}, {200, 50}, "TOTAL BET", 28);
-  game->botTotalWinAmount = Label("botTotalWinAmount", bottom, {560, 20}, {260, 70}, "0", 44, kGold);
-  Label("BotWinCaption", bottom, {560, -40}, {260, 50}, "WIN", 28);
-  game->MinusIcon = MakeButton("MinusIcon", bottom, {-380, 0}, {100, 100}, art.buttonBlue, "-",
+  game->botBetAmountText = Label("botBetAmountText", bottom, {-540, 20}, {200, 70}, "80", 44);
+  Label("BotBetCaption", bottom, {-540, -40}, {200, 50}, "TOTAL BET", 28);
+  game->botTotalWinAmount = Label("botTotalWinAmount", bottom, {640, 20}, {260, 70}, "0", 44, kGold);
+  Label("BotWinCaption", bottom, {640, -40}, {260, 50}, "WIN", 28);
+  game->MinusIcon = MakeButton("MinusIcon", bottom, {-370, 0}, {100, 100}, art.buttonBlue, "-",
                                [game] {
                                  game->ButtonOnCliked();
                                  game->DecreaseBet();
                                });
-  game->PlusIcon = MakeButton("PlusIcon", bottom, {-260, 0}, {100, 100}, art.buttonBlue, "+",
+  game->PlusIcon = MakeButton("PlusIcon", bottom, {-250, 0}, {100, 100}, art.buttonBlue, "+",
                               [game] {
                                 game->ButtonOnCliked();
                                 game->IncreaseBet();
                               });
-  game->CentIcon = MakeButton("CentIcon", bottom, {-800, 0}, {150, 100}, art.buttonGold, "",
+  game->CentIcon = MakeButton("CentIcon", bottom, {-750, 0}, {150, 100}, art.buttonGold, "",
                               [game] {
                                 game->ButtonOnCliked();
                                 game->ShowChooseListAmount();
                               });
   game->BotquickSelectAmount =
       Label("BotquickSelectAmount", game->CentIcon, {0, 0}, {150, 100}, "1C", 40);
-  game->HighestBetIcon = MakeButton("HighestBetIcon", bottom, {250, 0}, {150, 100},
+  game->HighestBetIcon = MakeButton("HighestBetIcon", bottom, {230, 0}, {150, 100},
                                     art.buttonRed, "MAX", [game] {
                                       game->ButtonOnCliked();
                                       game->MaxBet();
                                     });
-  MakeButton("ChangeMainBalance", bottom, {-920, 40}, {60, 60}, art.coin, "",
+  MakeButton("ChangeMainBalance", bottom, {-880, 38}, {64, 64}, art.coin, "",
              [game] { game->ChangeMainBalance(); });
-  MakeButton("ChangeGold", bottom, {-920, -35}, {60, 60}, art.goldIcon, "",
+  MakeButton("ChangeGold", bottom, {-880, -38}, {64, 64}, art.goldIcon, "",
              [game] { game->ChangeGold(); });
 
-  game->SpinIcon = MakeButton("SpinIcon", bottom, {0, 10}, {200, 200}, art.spinButton, "SPIN", {});
+  game->SpinIcon = MakeButton("SpinIcon", bottom, {0, 0}, {168, 168}, art.spinButton, "SPIN", {});
   auto* hold = game->SpinIcon->AddComponent<buffalo::HoldToggleMobile>();
   game->SpinIcon->GetComponent<engine::Button>()->onClick.AddListener(
       [hold] { hold->OnSpinButtonClick(); });
-  game->StopSpinIcon = MakeButton("StopSpinIcon", bottom, {0, 10}, {200, 200}, art.stopButton,
+  game->StopSpinIcon = MakeButton("StopSpinIcon", bottom, {0, 0}, {168, 168}, art.stopButton,
                                   "STOP", [game] { game->EnableFastSpin(); });
   game->StopSpinIcon->SetActive(false);
   MakeButton("AutoSpin", bottom, {400, 0}, {130, 100}, art.buttonGreen, "AUTO", [game] {
@@ -226,8 +231,8 @@ BuffaloEverything* BuildBuffaloScene(engine::Scene&, const BuffaloSceneServices&
   game->CancelAutoSpin = MakeButton("CancelAutoSpin", bottom, {400, 0}, {130, 100}, art.buttonRed,
                                     "STOP AUTO", [game] { game->CancelAutoSpinMethod(); });
 
-  // The automatic-spin count list opens above the spin button.
-  GameObject* autoList = Ui("AutoSpinList", root, {0, 420}, {300, 470}, {0.5f, 0});
+  // The automatic-spin count list opens above the AUTO button, beside the spin button.
+  GameObject* autoList = Ui("AutoSpinList", root, {400, 430}, {300, 470}, {0.5f, 0});
   AddImage(autoList, art.panel);
   struct AutoChoice {
     const char* name;
@@ -255,7 +260,7 @@ BuffaloEverything* BuildBuffaloScene(engine::Scene&, const BuffaloSceneServices&
   hold->SpinList = autoList;
 
   // The bet group list opens above the coin button.
-  GameObject* groups = Ui("ChooseAmountList", root, {-800, 250}, {220, 400}, {0.5f, 0});
+  GameObject* groups = Ui("ChooseAmountList", root, {-750, 390}, {220, 400}, {0.5f, 0});
   AddImage(groups, art.panel);
   const char* groupNames[] = {"1C", "5C", "10C", "20C", "50C"};
   for (int k = 0; k < 5; ++k) {

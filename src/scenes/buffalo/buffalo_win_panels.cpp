@@ -101,12 +101,18 @@ void BuildWinPanels(GameObject* root, BuffaloEverything* game) {
   };
   for (const TierPanel& tier : tiers) {
     const std::string prefix = tier.prefix;
-    auto [panel, animation] = PopUp(prefix + "Panel", prefix + "Animation", root,
-                                    library.Sprite(tier.sprite), {960, 480});
+    // The window holds the banner and, under it, the amount on a plate of its own, so the
+    // count never runs over the symbols.
+    auto [panel, animation] = PopUp(prefix + "Panel", prefix + "Animation", root, nullptr, {1000, 680});
+    animation->GetComponent<engine::Image>()->SetEnabled(false);
+    AddImage(Ui("Banner", animation, {0, 120}, {960, 440}), library.Sprite(tier.sprite));
+    GameObject* plate = Ui("AmountPlate", animation, {0, -230}, {780, 180});
+    engine::Image* plateImage = AddImage(plate, library.Sprite("panel_dark"));
+    plateImage->type = engine::ImageType::Sliced;
     panel->AddComponent<buffalo::WinSequenceSkipper>();
     *tier.panel = panel;
     *tier.animation = animation;
-    *tier.text = Label(prefix + "Text", animation, {0, -190}, {800, 140}, "", 110, kGold);
+    *tier.text = Label(prefix + "Text", plate, {0, 0}, {740, 160}, "", 110, kGold);
   }
 
   // Free-game intro, one panel per award size.

@@ -12,6 +12,7 @@
 #include "lobby/vip_controller.h"
 #include "platform/settings/settings_store.h"
 #include "scenes/common/scene_parts.h"
+#include "scenes/lobby/wallet_popups.h"
 #include "session/global_value_manager.h"
 #include "session/settings_keys.h"
 
@@ -366,12 +367,16 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
   login->LoadingBar = bar.slider;
   login->loaddingBarText = bar.percent;
   login->LoginPage = cover;
+
+  BuildWalletPopups(*login, *menu, options.services, canvas);
   return login;
 }
 
 void RegisterLobbyScene(LobbySceneOptions options) {
-  engine::SceneManager::Register(
-      lobby::kLobbyScene, [options](engine::Scene& scene) { BuildLobbyScene(scene, options); });
+  for (const char* name : {lobby::kLobbyScene, lobby::kLobbySceneFromGames}) {
+    engine::SceneManager::Register(
+        name, [options](engine::Scene& scene) { BuildLobbyScene(scene, options); });
+  }
 }
 
 }  // namespace scenes

@@ -19,7 +19,8 @@ struct LobbySceneOptions {
 // Builds the lobby into `scene` and returns its controller.
 lobby::Login* BuildLobbyScene(engine::Scene& scene, const LobbySceneOptions& options);
 
-// Registers the builder under "MainMenu1", replacing any stand-in registered before.
+// Registers the builder under "MainMenu1" and "MainMenu" (where the game screens return),
+// replacing any stand-in registered before.
 void RegisterLobbyScene(LobbySceneOptions options);
 
 }  // namespace scenes

@@ -122,9 +122,9 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   MakeButton("UserQuitLogin", canvas, {-480, -230}, {400, 130}, "button_green",
              call(&LoginPage::UserQuitLogin), "Text", "အမြန်ဝင်ရန်");
   MakeButton("AccountLoginPopup", canvas, {0, -230}, {400, 130}, "button_blue",
-             call(&LoginPage::AccountLoginPopup), "Text", "အကောင့်ဝင်ရန်");
+             call(&LoginPage::AccountLoginPopup), "Text", "အကောင့်ဝင်ရန်");
   MakeButton("ShowRegisterPoUp", canvas, {480, -230}, {400, 130}, "button_gold",
-             call(&LoginPage::ShowRegisterPoUp), "Text", "အကောင့်ဖွင့်ရန်");
+             call(&LoginPage::ShowRegisterPoUp), "Text", "အကောင့်ဖွင့်ရန်");
 
   // Contact channels, top right.
   MakeButton("OpenTelegram", canvas, {700, 450}, {220, 90}, "button_blue",
@@ -164,7 +164,7 @@ LoginPage* BuildLoginScene(engine::Scene&, const LoginSceneOptions& options) {
   page->forgetpasswordText =
       Label("forgetpasswordText", login.window, {290, -50}, {340, 70}, 28, {0.55f, 0.75f, 1.0f, 1});
   MakeButton("UserLogin", login.window, {0, -210}, {420, 120}, "button_green",
-             call(&LoginPage::UserLogin), "Text", "အကောင့်ဝင်ရန်");
+             call(&LoginPage::UserLogin), "Text", "အကောင့်ဝင်ရန်");
 
   // Registration form.
   PopUp reg = MakePopUp("RegisterPanel", "RegisterObject", canvas, {1100, 760});

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -109,8 +110,17 @@ class StdinChannel : public Channel {
 
 class ClientChannel : public Channel {
  public:
-  ClientChannel(int fd, std::string peer) : fd_(fd), peer_(std::move(peer)), reader_(fd) {}
+  ClientChannel(int fd, std::string peer, std::string token)
+      : fd_(fd), peer_(std::move(peer)), token_(std::move(token)), reader_(fd) {}
   ~ClientChannel() override { close(fd_); }
+  bool trusted() const override { return false; }
+  bool admitted() const override { return admitted_; }
+  const std::string& token() const override { return token_; }
+  void Admit() override { admitted_ = true; }
+  void Close() override {
+    shutdown(fd_, SHUT_RDWR);
+    closed_ = true;
+  }
   std::optional<std::string> NextLine() override {
     reader_.Pump();
     return reader_.Line();
@@ -132,17 +142,42 @@ class ClientChannel : public Channel {
     }
     if (sent < out.size()) engine::Log::Warning("driver: client " + peer_ + " stopped reading");
   }
-  bool ended() const override { return reader_.ended(); }
+  bool ended() const override { return closed_ || reader_.ended(); }
   bool stopsOnFailure() const override { return false; }
   std::string where() const override { return peer_; }
 
  private:
   int fd_;
   std::string peer_;
+  std::string token_;
+  bool admitted_ = false;
+  bool closed_ = false;
   mutable FdReader reader_;
 };
 
+std::string NewToken() {
+  unsigned char bytes[16];
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0) got += static_cast<size_t>(n);
+    else if (errno != EINTR) return "";
+  }
+  static const char* kHex = "0123456789abcdef";
+  std::string token;
+  for (unsigned char b : bytes) {
+    token += kHex[b >> 4];
+    token += kHex[b & 15];
+  }
+  return token;
+}
+
 }  // namespace
+
+const std::string& Channel::token() const {
+  static const std::string kNone;
+  return kNone;
+}
 
 std::optional<std::string> MemoryChannel::NextLine() {
   if (next_ >= lines_.size()) return std::nullopt;
@@ -186,7 +221,13 @@ std::unique_ptr<Listener> Listener::Open(std::uint16_t port, std::string* error)
   }
   socklen_t len = sizeof addr;
   getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  return std::unique_ptr<Listener>(new Listener(fd, ntohs(addr.sin_port)));
+  std::string token = NewToken();
+  if (token.empty()) {
+    *error = std::string("driver token: ") + std::strerror(errno);
+    close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<Listener>(new Listener(fd, ntohs(addr.sin_port), std::move(token)));
 }
 
 Listener::~Listener() { close(fd_); }
@@ -200,8 +241,8 @@ std::vector<std::unique_ptr<Channel>> Listener::AcceptNew() {
     if (c < 0) break;
     char ip[INET_ADDRSTRLEN] = "?";
     inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip);
-    out.push_back(std::make_unique<ClientChannel>(c, std::string(ip) + ":" +
-                                                         std::to_string(ntohs(peer.sin_port))));
+    out.push_back(std::make_unique<ClientChannel>(
+        c, std::string(ip) + ":" + std::to_string(ntohs(peer.sin_port)), token_));
   }
   return out;
 }

@@ -22,6 +22,15 @@ class Channel {
   virtual bool stopsOnFailure() const = 0;
   // "script.drive:12", "stdin:3", "127.0.0.1:50312" — where the last line came from.
   virtual std::string where() const = 0;
+  // Scripts and standard input were started by whoever runs the client; a port client could
+  // be any local user, so it must first show the run's token and is kept to safe requests.
+  virtual bool trusted() const { return true; }
+  virtual bool admitted() const { return true; }
+  // The token a port client must show; empty for trusted channels.
+  virtual const std::string& token() const;
+  virtual void Admit() {}
+  // Hangs up on the client (a port client that failed to show the token).
+  virtual void Close() {}
 };
 
 // Every line of a file, read up front; replies go to standard output.
@@ -47,19 +56,24 @@ class MemoryChannel : public Channel {
   bool stops_;
 };
 
-// A listening socket bound to 127.0.0.1 only; each accepted client becomes a channel.
+// A listening socket bound to 127.0.0.1 only; each accepted client becomes a channel whose
+// first request must carry the listener's token.
 class Listener {
  public:
   // port 0 takes any free port; null with *error set when it cannot listen.
   static std::unique_ptr<Listener> Open(std::uint16_t port, std::string* error);
   ~Listener();
   std::uint16_t port() const { return port_; }
+  // 32 random hex digits, new for each listener.
+  const std::string& token() const { return token_; }
   std::vector<std::unique_ptr<Channel>> AcceptNew();
 
  private:
-  Listener(int fd, std::uint16_t port) : fd_(fd), port_(port) {}
+  Listener(int fd, std::uint16_t port, std::string token)
+      : fd_(fd), port_(port), token_(std::move(token)) {}
   int fd_;
   std::uint16_t port_;
+  std::string token_;
 };
 
 }  // namespace shell::driver

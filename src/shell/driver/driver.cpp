@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+
+#include <openssl/crypto.h>
 
 #include "engine/game_object.h"
 #include "engine/pointer_input.h"
@@ -70,6 +73,16 @@ std::variant<engine::GameObject*, Failure> One(const json& args) {
 std::optional<double> NumberArg(const json& args, const char* key) {
   if (!args.contains(key) || !args[key].is_number()) return std::nullopt;
   return args[key].get<double>();
+}
+
+// A member that must be a whole number in int range; nothing when it is not one.
+std::optional<int> IntArg(const json& args, const char* key) {
+  auto v = NumberArg(args, key);
+  if (!v || !(*v >= std::numeric_limits<int>::min() && *v <= std::numeric_limits<int>::max()) ||
+      *v != std::trunc(*v)) {
+    return std::nullopt;
+  }
+  return static_cast<int>(*v);
 }
 
 // Whether an actual property value matches what a script expects: JSON equality, or equal
@@ -175,6 +188,22 @@ void Driver::Step() {
 }
 
 void Driver::Start(Channel& channel, const Request& request) {
+  if (!channel.admitted()) {
+    // Anyone on this machine can reach the port; only whoever can read the token file may act.
+    const json& given = request.args.contains("token") ? request.args["token"] : json();
+    const std::string& token = channel.token();
+    bool ok = given.is_string() && !token.empty() && given.get<std::string>().size() == token.size() &&
+              CRYPTO_memcmp(given.get<std::string>().data(), token.data(), token.size()) == 0;
+    if (!ok) {
+      engine::Log::Warning("driver: refused " + channel.where() + " without the driver token");
+      Finish(channel, request,
+             ErrorReply(request.id, kUnauthorized,
+                        "the first request must carry the driver's token (\"token\", or hello TOKEN)"));
+      channel.Close();
+      return;
+    }
+    channel.Admit();
+  }
   std::optional<Reply> reply;
   try {
     reply = Execute(channel, request);
@@ -245,6 +274,7 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     return std::nullopt;
   };
 
+  if (cmd == "hello") return ok();  // the token was checked on the way in
   if (cmd == "scene") {
     Reply r = ok();
     r["scene"] = engine::SceneManager::activeSceneName();
@@ -253,7 +283,11 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
   if (cmd == "load") {
     if (!a.contains("scene") || !a["scene"].is_string()) return fail(kBadRequest, "load needs a \"scene\"");
     std::string name = a["scene"].get<std::string>();
-    if (!engine::SceneManager::IsRegistered(name)) return fail(kNotFound, "no scene named \"" + name + "\"");
+    if (!engine::SceneManager::IsRegistered(name)) {
+      std::string names;
+      for (const std::string& n : engine::SceneManager::RegisteredNames()) names += (names.empty() ? "" : ", ") + n;
+      return fail(kNotFound, "no scene named \"" + name + "\"; the scenes are " + names);
+    }
     engine::SceneManager::LoadScene(name);
     std::int64_t asked = engine::Time::frameCount();
     return pend([request, asked]() -> std::optional<Reply> {
@@ -291,13 +325,18 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
   }
   if (cmd == "dump") {
     PathWorld world = CurrentWorld(a.value("inactive", false));
+    auto depth = NumberArg(a, "depth");
+    if (depth && *depth < 0) return fail(kBadRequest, "dump \"depth\" is ≥ 0");
+    int levels = depth ? static_cast<int>(std::min(*depth, 1e6)) : -1;
     json tree = json::array();
     if (a.contains("path")) {
       auto one = One(a);
       if (auto* f = std::get_if<Failure>(&one)) return failWith(*f);
-      tree = Dump(*std::get<engine::GameObject*>(one), world, fw, fh);
+      tree = Dump(*std::get<engine::GameObject*>(one), world, fw, fh, levels);
     } else {
-      for (engine::GameObject* root : world.roots) tree.push_back(Dump(*root, world, fw, fh));
+      for (engine::GameObject* root : world.roots) {
+        if (world.includeInactive || root->activeSelf()) tree.push_back(Dump(*root, world, fw, fh, levels));
+      }
     }
     Reply r = ok();
     r["scene"] = engine::SceneManager::activeSceneName();
@@ -307,20 +346,27 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
   if (cmd == "text") {
     auto one = One(a);
     if (auto* f = std::get_if<Failure>(&one)) return failWith(*f);
-    auto text = VisibleText(*std::get<engine::GameObject*>(one));
+    auto text = VisibleShownText(*std::get<engine::GameObject*>(one));
     if (!text) return fail(kBadRequest, a["path"].get<std::string>() + " shows no text");
     Reply r = ok();
-    r["text"] = *text;
+    PutShownText(r, "text", *text);
     return r;
   }
   if (cmd == "get") {
     auto one = One(a);
     if (auto* f = std::get_if<Failure>(&one)) return failWith(*f);
     if (!a.contains("property") || !a["property"].is_string()) return fail(kBadRequest, "get needs a \"property\"");
-    auto v = GetProperty(*std::get<engine::GameObject*>(one), a["property"].get<std::string>(), fw, fh);
+    engine::GameObject* g = std::get<engine::GameObject*>(one);
+    const std::string property = a["property"].get<std::string>();
+    auto v = GetProperty(*g, property, fw, fh);
     if (auto* e = std::get_if<std::string>(&v)) return fail(kBadRequest, *e);
     Reply r = ok();
     r["value"] = std::get<json>(v);
+    if (r["value"].is_string() && (property == "text" || property.ends_with(".text"))) {
+      if (auto shown = VisibleShownText(*g); shown && shown->unicode && shown->text == r["value"]) {
+        r["unicode"] = *shown->unicode;
+      }
+    }
     return r;
   }
   if (cmd == "tap") {
@@ -328,8 +374,13 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
       auto x = NumberArg(a, "x"), y = NumberArg(a, "y");
       if (!x || !y) return fail(kBadRequest, "tap needs a \"path\", or \"x\" and \"y\"");
       engine::GameObject* hit = tapAt({float(*x), float(*y)});
+      if (!hit) {
+        char where[64];
+        std::snprintf(where, sizeof where, "(%g, %g)", *x, *y);
+        return fail(kNotFound, std::string("nothing takes taps at ") + where);
+      }
       Reply r = ok();
-      r["hit"] = hit ? json(PathOf(*hit, CurrentWorld(false))) : json(nullptr);
+      r["hit"] = PathOf(*hit, CurrentWorld(false));
       return r;
     }
     auto one = One(a);
@@ -386,7 +437,8 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     }
     host_.Inject(TextEvent(a["text"].get<std::string>()));
     Reply r = ok();
-    r["text"] = field->displayText();  // a password answers with its mask
+    // As the field shows it: a password answers with its mask.
+    if (auto shown = OwnShownText(*field->gameObject())) PutShownText(r, "text", *shown);
     return r;
   }
   if (cmd == "key") {
@@ -444,8 +496,8 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     auto* dropdown = g->GetComponent<engine::Dropdown>();
     if (!dropdown) return fail(kBadRequest, "\"" + g->name + "\" is not a dropdown");
     int index = -1;
-    if (auto i = NumberArg(a, "index")) {
-      index = static_cast<int>(*i);
+    if (a.contains("index")) {
+      index = IntArg(a, "index").value_or(-1);
     } else if (a.contains("option") && a["option"].is_string()) {
       for (size_t i = 0; i < dropdown->options.size(); ++i)
         if (dropdown->options[i].text == a["option"].get<std::string>()) index = static_cast<int>(i);
@@ -474,9 +526,9 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     });
   }
   if (cmd == "frames") {
-    auto count = NumberArg(a, "count");
-    if (!count || *count < 0) return fail(kBadRequest, "frames needs a \"count\" ≥ 0");
-    auto left = std::make_shared<int>(static_cast<int>(*count));
+    auto count = IntArg(a, "count");
+    if (!count || *count < 0) return fail(kBadRequest, "frames needs a whole \"count\" ≥ 0");
+    auto left = std::make_shared<int>(*count);
     return pend([request, left]() -> std::optional<Reply> {
       if (--*left > 0) return std::nullopt;
       return OkReply(request);
@@ -539,6 +591,15 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     if (a.contains("file") && a["file"].is_string()) {
       file = a["file"].get<std::string>();
       if (!file.ends_with(".png")) return fail(kBadRequest, "screenshots are PNG files: name one *.png");
+      // A port client may be another local user: it writes only inside the shot folder.
+      if (!channel.trusted()) {
+        std::filesystem::path named(file);
+        bool climbs = false;
+        for (const auto& part : named) climbs = climbs || part == "..";
+        if (named.is_absolute() || climbs) {
+          return fail(kBadRequest, "a port client names a screenshot inside the shot folder (no absolute path, no \"..\")");
+        }
+      }
       // A bare name belongs with the run's other screenshots, not wherever the shell was started.
       if (std::filesystem::path(file).is_relative()) file = (std::filesystem::path(shotFolder_) / file).string();
     } else {
@@ -570,11 +631,12 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     return r;
   }
   if (cmd == "quit") {
-    int code = static_cast<int>(NumberArg(a, "code").value_or(0));
-    host_.Quit(code);
+    auto code = a.contains("code") ? IntArg(a, "code") : std::optional<int>(0);
+    if (!code) return fail(kBadRequest, "quit takes a whole exit \"code\"");
+    host_.Quit(*code);
     return ok();
   }
-  return fail(kBadRequest, "unknown command \"" + cmd + "\"");
+  return fail(kBadRequest, "unknown command \"" + cmd + "\"; the commands are " + CommandList());
 }
 
 }  // namespace shell::driver

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <unordered_set>
 
+#include "burmese/display.h"
 #include "engine/game_object.h"
 
 namespace shell::driver {
@@ -158,16 +159,25 @@ bool Matchable(const engine::GameObject& g, const PathWorld& world) {
   return !g.destroyPending() && (world.includeInactive || g.activeInHierarchy());
 }
 
+// `displayed` is the test's value in display form when it differs (Unicode Burmese).
 bool AttributeMatches(const engine::GameObject& g, const AttributeTest& test,
-                      const PathWorld& world) {
-  auto compare = [&](const std::string& actual) {
-    return test.contains ? actual.find(test.value) != std::string::npos : actual == test.value;
+                      const PathWorld& world, const std::string* displayed) {
+  auto matches = [&](const std::string& actual, const std::string& wanted) {
+    return test.contains ? actual.find(wanted) != std::string::npos : actual == wanted;
   };
+  auto compare = [&](const std::string& actual) { return matches(actual, test.value); };
   if (test.attribute == "name") return compare(g.name);
   if (test.attribute == "tag") return compare(g.tag);
   if (test.attribute == "text") {
     auto text = world.text ? world.text(g) : std::nullopt;
-    return text && compare(*text);
+    if (!text) return false;
+    if (compare(*text)) return true;
+    if (!displayed) return false;
+    if (matches(*text, *displayed)) return true;
+    // A fragment's display form can differ from the same letters inside a longer text (Zawgyi
+    // writes some vowels before their letter), so a fragment is also looked for in the reading.
+    auto reading = world.reading ? world.reading(g) : std::nullopt;
+    return reading && compare(*reading);
   }
   if (test.attribute == "component" && world.componentNames) {
     for (const std::string& n : world.componentNames(g))
@@ -240,8 +250,13 @@ std::vector<engine::GameObject*> Evaluate(const Path& path, const PathWorld& wor
                                  : std::vector<engine::GameObject*>{};
       } else {
         const auto& test = std::get<AttributeTest>(p);
+        std::optional<std::string> displayed;
+        if (test.attribute == "text" && world.displayForm && burmese::ContainsMyanmar(test.value)) {
+          displayed = world.displayForm(test.value);
+        }
+        const std::string* shown = displayed && *displayed != test.value ? &*displayed : nullptr;
         std::erase_if(next, [&](engine::GameObject* g) {
-          return g == nullptr || !AttributeMatches(*g, test, world);
+          return g == nullptr || !AttributeMatches(*g, test, world, shown);
         });
       }
     }

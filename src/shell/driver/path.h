@@ -5,6 +5,7 @@
 //   *           any name                               ..        the parent
 //   [@name=v] [@text=v] [@tag=v] [@component=v]        attribute equals (v quoted or bare)
 //   [contains(@text, v)]                               attribute contains
+// A text value in Unicode Burmese also matches a label showing its display form.
 //   [n]         the n-th match of the step so far, 0-based, -1 the last
 // Only objects active in the hierarchy match unless the caller asks for inactive ones too.
 #include <functional>
@@ -54,6 +55,11 @@ struct PathWorld {
   std::vector<engine::GameObject*> roots;  // scene roots and persistent objects, in order
   // The object's visible text (a text element, or an input field's contents), if it has one.
   std::function<std::optional<std::string>(const engine::GameObject&)> text;
+  // Where texts are shown in a display form (Burmese in Zawgyi): the Unicode reading of an
+  // object's text, and the display form of a Unicode text. With them a predicate written in
+  // Unicode Burmese matches the label that shows it.
+  std::function<std::optional<std::string>(const engine::GameObject&)> reading;
+  std::function<std::string(std::string_view)> displayForm;
   // Type names of the object's components ("Button", "Text", …).
   std::function<std::vector<std::string>(const engine::GameObject&)> componentNames;
   bool includeInactive = false;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <typeinfo>
 
+#include "burmese/converter.h"
+#include "burmese/display.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -40,21 +42,75 @@ std::vector<std::string> ComponentNames(const engine::GameObject& object) {
   return names;
 }
 
-std::optional<std::string> OwnText(const engine::GameObject& object) {
-  if (auto* t = object.GetComponent<engine::Text>()) return t->text;
-  if (auto* f = object.GetComponent<engine::InputField>()) return f->displayText();
+namespace {
+
+// The field whose value a text element shows: on the element's own object or its parent's.
+const engine::InputField* FieldShowing(const engine::Text& text) {
+  const engine::GameObject* g = text.gameObject();
+  const engine::GameObject* holders[] = {g, g ? g->parent() : nullptr};
+  for (const engine::GameObject* o : holders) {
+    if (!o) continue;
+    if (auto* f = o->GetComponent<engine::InputField>(); f && f->textComponent.get() == &text) return f;
+  }
+  return nullptr;
+}
+
+// Typed text as the field draws it, and the typed text as its reading.
+ShownText TypedShown(const std::string& typed) {
+  if (!burmese::ContainsMyanmar(typed)) return {typed, std::nullopt};
+  return {burmese::Display(typed), typed};
+}
+
+ShownText LabelShown(const engine::Text& t) {
+  if (!burmese::ContainsMyanmar(t.text)) return {t.text, std::nullopt};
+  if (!t.isBurmese) {
+    if (FieldShowing(t)) return TypedShown(t.text);
+    return {t.text, std::nullopt};
+  }
+  try {
+    return {t.text, burmese::Converter::ZG2Uni(t.text)};
+  } catch (const std::exception&) {
+    return {t.text, std::nullopt};  // not valid UTF-8: no reading to offer
+  }
+}
+
+}  // namespace
+
+std::optional<ShownText> OwnShownText(const engine::GameObject& object) {
+  if (auto* t = object.GetComponent<engine::Text>()) return LabelShown(*t);
+  if (auto* f = object.GetComponent<engine::InputField>()) return TypedShown(f->displayText());
   if (auto* d = object.GetComponent<engine::Dropdown>()) {
-    if (auto* caption = d->captionText.get()) return caption->text;
+    if (auto* caption = d->captionText.get()) return LabelShown(*caption);
     if (d->value() >= 0 && d->value() < static_cast<int>(d->options.size()))
-      return d->options[d->value()].text;
+      return ShownText{d->options[d->value()].text, std::nullopt};
   }
   return std::nullopt;
 }
 
-std::optional<std::string> VisibleText(const engine::GameObject& object) {
-  if (auto own = OwnText(object)) return own;
-  if (auto* t = object.GetComponentInChildren<engine::Text>(false)) return t->text;
+std::optional<ShownText> VisibleShownText(const engine::GameObject& object) {
+  if (auto own = OwnShownText(object)) return own;
+  if (auto* t = object.GetComponentInChildren<engine::Text>(false)) return LabelShown(*t);
   return std::nullopt;
+}
+
+std::optional<std::string> OwnText(const engine::GameObject& object) {
+  if (auto shown = OwnShownText(object)) return std::move(shown->text);
+  return std::nullopt;
+}
+
+std::optional<std::string> VisibleText(const engine::GameObject& object) {
+  if (auto shown = VisibleShownText(object)) return std::move(shown->text);
+  return std::nullopt;
+}
+
+void PutShownText(nlohmann::ordered_json& into, const char* key, const ShownText& shown) {
+  into[key] = shown.text;
+  if (shown.unicode) into["unicode"] = *shown.unicode;
+}
+
+void PutShownText(json& into, const char* key, const ShownText& shown) {
+  into[key] = shown.text;
+  if (shown.unicode) into["unicode"] = *shown.unicode;
 }
 
 PathWorld CurrentWorld(bool includeInactive) {
@@ -64,6 +120,11 @@ PathWorld CurrentWorld(bool includeInactive) {
     for (const auto& root : scene->roots()) world.roots.push_back(root.get());
   }
   world.text = [](const engine::GameObject& g) { return OwnText(g); };
+  world.reading = [](const engine::GameObject& g) -> std::optional<std::string> {
+    auto shown = OwnShownText(g);
+    return shown ? shown->unicode : std::nullopt;
+  };
+  world.displayForm = [](std::string_view unicode) { return burmese::Display(unicode); };
   world.componentNames = [](const engine::GameObject& g) { return ComponentNames(g); };
   world.includeInactive = includeInactive;
   return world;
@@ -108,7 +169,7 @@ std::optional<json> ReadComponent(const engine::Component& c, const std::string&
   }
   if (auto* f = dynamic_cast<const engine::InputField*>(&c)) {
     // Always what the screen shows: a password field answers with its mask.
-    if (p == "text") return f->displayText();
+    if (p == "text") return TypedShown(f->displayText()).text;
     if (p == "caretPosition") return f->caretPosition();
     if (p == "isFocused") return f->isFocused();
     if (p == "characterLimit") return f->characterLimit;
@@ -118,7 +179,7 @@ std::optional<json> ReadComponent(const engine::Component& c, const std::string&
     if (p == "interactable") return s->IsInteractable();
   }
   if (auto* t = dynamic_cast<const engine::Text*>(&c)) {
-    if (p == "text") return t->text;
+    if (p == "text") return LabelShown(*t).text;
     if (p == "fontSize") return t->fontSize;
     if (p == "color") return ColorJson(t->color);
     if (p == "isBurmese") return t->isBurmese;
@@ -182,22 +243,25 @@ std::variant<json, std::string> GetProperty(const engine::GameObject& g,
   return message;
 }
 
-json Dump(const engine::GameObject& g, const PathWorld& world, int frameW, int frameH) {
+json Dump(const engine::GameObject& g, const PathWorld& world, int frameW, int frameH, int depth) {
   json node = {{"name", g.name}, {"path", PathOf(g, world)}, {"active", g.activeInHierarchy()},
                {"components", ComponentNames(g)}};
   if (!g.tag.empty()) node["tag"] = g.tag;
-  if (auto text = OwnText(g)) node["text"] = *text;
+  if (auto text = OwnShownText(g)) PutShownText(node, "text", *text);
   if (auto r = FrameRect(g, frameW, frameH)) node["rect"] = RectJson(*r);
   json children = json::array();
+  int hidden = 0;
   for (const auto& child : g.children()) {
-    if (world.includeInactive || child->activeSelf()) {
-      children.push_back(Dump(*child, world, frameW, frameH));
-    } else {
-      // Inactive children are listed by name so a dump shows what could appear.
-      children.push_back({{"name", child->name}, {"active", false}});
+    if (!world.includeInactive && !child->activeSelf()) {
+      ++hidden;
+      continue;
     }
+    if (depth != 0) children.push_back(Dump(*child, world, frameW, frameH, depth - 1));
   }
   if (!children.empty()) node["children"] = std::move(children);
+  // What a dump leaves out is counted, so a reader knows there is more to ask for.
+  if (depth == 0 && g.childCount() - hidden > 0) node["childCount"] = g.childCount() - hidden;
+  if (hidden > 0) node["inactiveChildren"] = hidden;
   return node;
 }
 

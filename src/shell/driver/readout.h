@@ -23,11 +23,23 @@ namespace shell::driver {
 std::string ComponentName(const engine::Component& component);
 std::vector<std::string> ComponentNames(const engine::GameObject& object);
 
-// The object's own text: a text element's, or an input field's as shown (masked for
-// passwords), or a dropdown's caption.
+// The object's own text as the screen shows it: a text element's, an input field's (masked for
+// passwords; Burmese in its display form, as it is drawn), or a dropdown's caption. Burmese
+// labels hold Zawgyi, the bytes the interface font draws.
 std::optional<std::string> OwnText(const engine::GameObject& object);
 // OwnText, else the first active text below it (a button's label).
 std::optional<std::string> VisibleText(const engine::GameObject& object);
+
+// A shown text and, when it holds Burmese, its Unicode reading for people and scripts.
+struct ShownText {
+  std::string text;
+  std::optional<std::string> unicode;
+};
+std::optional<ShownText> OwnShownText(const engine::GameObject& object);
+std::optional<ShownText> VisibleShownText(const engine::GameObject& object);
+// Adds "unicode" beside a shown text's member `key` of a reply or dump node.
+void PutShownText(nlohmann::ordered_json& into, const char* key, const ShownText& shown);
+void PutShownText(nlohmann::json& into, const char* key, const ShownText& shown);
 
 // The world the path evaluator sees: the active scene's roots, then the persistent ones.
 PathWorld CurrentWorld(bool includeInactive);
@@ -40,7 +52,9 @@ std::variant<nlohmann::json, std::string> GetProperty(const engine::GameObject& 
                                                       const std::string& property, int frameW,
                                                       int frameH);
 
+// A subtree as JSON, `depth` levels of children deep (negative: all). Inactive children are
+// left out unless the world includes them.
 nlohmann::json Dump(const engine::GameObject& object, const PathWorld& world, int frameW,
-                    int frameH);
+                    int frameH, int depth = -1);
 
 }  // namespace shell::driver

@@ -1,12 +1,18 @@
 #include "shell/driver/request.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace shell::driver {
 namespace {
 
 using nlohmann::json;
+
+constexpr std::string_view kCommands[] = {
+    "hello", "scene", "load", "find", "find_all", "dump", "text", "get", "tap", "drag", "type",
+    "key", "slide", "toggle", "select", "wait", "frames", "wait_for", "screenshot", "log", "quit"};
 
 struct Token {
   std::string text;
@@ -32,8 +38,24 @@ std::variant<std::vector<Token>, std::string> Tokenize(std::string_view line) {
       tokens.push_back({decoded.get<std::string>(), true});
       i = j + 1;
     } else {
+      // A path's predicates may hold quoted values with spaces: "//Button[@text='Log out']".
       size_t j = i;
-      while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+      int depth = 0;
+      char quote = 0;
+      for (; j < line.size(); ++j) {
+        char c = line[j];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (depth > 0 && (c == '\'' || c == '"')) {
+          quote = c;
+        } else if (c == '[') {
+          ++depth;
+        } else if (c == ']' && depth > 0) {
+          --depth;
+        } else if (depth == 0 && (c == ' ' || c == '\t')) {
+          break;
+        }
+      }
       tokens.push_back({std::string(line.substr(i, j - i)), false});
       i = j;
     }
@@ -45,15 +67,26 @@ std::optional<double> Number(const Token& t) {
   if (t.quoted || t.text.empty()) return std::nullopt;
   double v = 0;
   auto [ptr, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
-  if (ec != std::errc() || ptr != t.text.data() + t.text.size()) return std::nullopt;
+  if (ec != std::errc() || ptr != t.text.data() + t.text.size() || !std::isfinite(v)) {
+    return std::nullopt;
+  }
   return v;
+}
+
+// A whole number that fits the integer type, without converting one that does not.
+template <class Int>
+std::optional<Int> Whole(double v) {
+  constexpr double kLow = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double kHigh = -kLow;  // 2^(bits-1), one past the largest value
+  if (!(v >= kLow && v < kHigh) || v != std::trunc(v)) return std::nullopt;
+  return static_cast<Int>(v);
 }
 
 // A bare number as a JSON number (integral when it is one), anything else as a string.
 json Scalar(const Token& t) {
   if (auto n = Number(t)) {
-    if (*n == static_cast<double>(static_cast<long long>(*n)) && t.text.find('.') == std::string::npos) {
-      return static_cast<long long>(*n);
+    if (auto whole = Whole<long long>(*n); whole && t.text.find('.') == std::string::npos) {
+      return *whole;
     }
     return *n;
   }
@@ -73,10 +106,14 @@ std::optional<std::string> MapPlain(const std::string& cmd, const std::vector<To
     out[key] = Scalar(a[i]);
     return true;
   };
-  if (cmd == "scene" || cmd == "quit") {
-    if (cmd == "quit" && n == 1 && needNumber(0, "code")) return std::nullopt;
-    return n == 0 ? std::nullopt : usage("no arguments");
+  if (cmd == "quit") {
+    if (n == 0) return std::nullopt;
+    auto code = n == 1 ? Number(a[0]) : std::nullopt;
+    if (!code || !Whole<int>(*code)) return usage("an optional whole exit code");
+    out["code"] = *Whole<int>(*code);
+    return std::nullopt;
   }
+  if (cmd == "scene") return n == 0 ? std::nullopt : usage("no arguments");
   if (cmd == "load") {
     if (n != 1) return usage("a scene name");
     out["scene"] = a[0].text;
@@ -87,9 +124,21 @@ std::optional<std::string> MapPlain(const std::string& cmd, const std::vector<To
     out["path"] = a[0].text;
     return std::nullopt;
   }
+  if (cmd == "hello") {
+    if (n != 1) return usage("the driver token");
+    out["token"] = a[0].text;
+    return std::nullopt;
+  }
   if (cmd == "dump") {
-    if (n > 1) return usage("an optional path");
-    if (n == 1) out["path"] = a[0].text;
+    // dump [PATH] [DEPTH]
+    if (n > 2) return usage("an optional path and an optional depth");
+    size_t next = 0;
+    if (n > next && !Number(a[next])) out["path"] = a[next++].text;
+    if (n > next) {
+      if (!needNumber(next, "depth")) return usage("an optional path and an optional depth");
+      ++next;
+    }
+    if (next != n) return usage("an optional path and an optional depth");
     return std::nullopt;
   }
   if (cmd == "get") {
@@ -192,10 +241,16 @@ std::optional<std::string> MapPlain(const std::string& cmd, const std::vector<To
     if (n == 1) out["filter"] = a[0].text;
     return std::nullopt;
   }
-  return "unknown command \"" + cmd + "\"";
+  return "unknown command \"" + cmd + "\"; the commands are " + CommandList();
 }
 
 }  // namespace
+
+std::string CommandList() {
+  std::string list;
+  for (std::string_view c : kCommands) list += (list.empty() ? "" : ", ") + std::string(c);
+  return list;
+}
 
 std::optional<std::variant<Request, RequestError>> ParseRequestLine(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) {

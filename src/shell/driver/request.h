@@ -22,6 +22,10 @@ inline constexpr std::string_view kTimeout = "timeout";
 inline constexpr std::string_view kBadPath = "bad_path";
 inline constexpr std::string_view kBadRequest = "bad_request";
 inline constexpr std::string_view kNotInteractable = "not_interactable";
+inline constexpr std::string_view kUnauthorized = "unauthorized";
+
+// Every command, for the error that answers an unknown one: "scene, load, …".
+std::string CommandList();
 
 struct Request {
   nlohmann::json id;    // null when the request had none (every plain-form request)

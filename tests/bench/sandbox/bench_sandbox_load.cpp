@@ -59,6 +59,14 @@ asio::awaitable<void> Play(std::uint16_t port, PlayerRun& run, Clock::time_point
   }
   static constexpr int kBets[] = {80, 160, 400, 800, 1600};
   beast::flat_buffer buffer;
+  // Every connection opens with a balance push.
+  auto [openingError, opening] = co_await ws.async_read(buffer, token);
+  if (openingError) {
+    ++run.faults;
+    co_return;
+  }
+  (void)opening;
+  buffer.consume(buffer.size());
   for (int i = 0; Clock::now() < deadline; ++i) {
     const int bet = kBets[i % 5];
     const bool gold = i % 4 == 3;

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a game-server message: classified the way the Buffalo screen does it, then
 // read as each record it receives (spin result with its grids and matches, balance push, room
 // launch answer), with the cabinet's totals and tier of a result. Only JSON errors and the
-// grid's own shape error may come out.
+// grid check's error may come out.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -20,15 +20,16 @@ using namespace buffalo;
 
 void UseSpin(const SpinResponse& response) {
   try {
-    Matrix matrix = ConvertListToMatrix(response.grid, true);
+    Matrix matrix = ResultGrid(response.grid);
     for (int reel = 0; reel < matrix.Reels(); ++reel) {
       for (int cell = 0; cell < matrix.Cells(); ++cell) {
         (void)EvaluateCell(reel, matrix.At(reel, cell), response.symbolMatches);
       }
     }
-    for (const FreeSpinGrid& grid : response.freeGrids) (void)ToFreeGameData(grid);
+    for (const FreeSpinGrid& grid : response.freeGrids)
+      (void)ToFreeGameData(grid, ResultGrid(grid.grid));
   } catch (const std::runtime_error&) {
-    // A grid without rows or with a short row: the screen refuses the result.
+    // A grid that is not five reels of four cells of symbols 1..13: the screen refuses it.
   }
   // The cabinet's block totals over the same result.
   (void)cabinet::TruncateToInt32(cabinet::FreeGameBlockTotal(response, true));

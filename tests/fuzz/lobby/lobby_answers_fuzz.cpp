@@ -9,6 +9,7 @@
 #include "lobby/lobby_rules.h"
 #include "lobby/login_page_records.h"
 #include "lobby/login_page_rules.h"
+#include "platform/text/utf.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!res.data) return;
     (void)GeneralNumberText(res.data->amount);
     (void)GeneralNumberText(res.data->gold);
-    (void)IsEmptyOrBlank(res.data->fullName);
+    (void)platform::IsBlank(res.data->fullName);
     (void)platform::JsonText(res.data->longLiveToken);
   });
   Read<GeneratedUserRes>(text, [](const GeneratedUserRes& res) {
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)TelegramAppLink(contact.content);
       }
     }
-    (void)IsEmptyOrBlank(res.data->announcement);
+    (void)platform::IsBlank(res.data->announcement);
   });
 
   // The timestamp parser also sees raw bytes, not only JSON strings.

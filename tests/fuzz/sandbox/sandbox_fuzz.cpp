@@ -53,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The REST handlers with the bytes as the body of each JSON endpoint.
   for (const char* target : {"/api/v1/user/auth/login", "/api/v1/user/auth/register",
-                             "/api/v1/user/operators/aos/launch-game"}) {
+                             "/api/v1/user/operators/aos/launch-game",
+                             "/api/v1/user/main-balance-transactions/deposit",
+                             "/api/v1/user/main-balance-transactions/withdraw",
+                             "/api/v1/user/bank/money/deposit", "/api/v1/user/bank/gold/withdraw"}) {
     sandbox::HttpRequest request{boost::beast::http::verb::post, target, 11};
     request.set("agentCode", "FUZZ");
     request.set(boost::beast::http::field::authorization, "Bearer " + shared.token);

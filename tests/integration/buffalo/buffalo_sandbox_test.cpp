@@ -69,7 +69,13 @@ TEST_F(BuffaloSandboxTest, TwentySpinsShowTheSandboxBalance) {
   ASSERT_TRUE(t.TickUntil([&] { return !game->loadingScreen->activeSelf(); }, 300));
   EXPECT_FALSE(game->reconnectPanel->activeSelf());
 
-  // No balance has been pushed yet: the label shows the one the lobby stored.
+  // The connection opened with the booked balances, so both are known before the first spin:
+  // gold shows at once, and back on main the label is the sandbox's.
+  ASSERT_TRUE(PumpUntil([&] { return game->mainBalance == SandboxBalance(userId); }));
+  EXPECT_EQ(game->goldBalance, 10000);
+  game->ChangeGold();
+  EXPECT_EQ(game->topRemainingBalance->text, "10000");
+  game->ChangeMainBalance();
   EXPECT_EQ(ParseNumber(game->topRemainingBalance->text), SandboxBalance(userId));
   double previous = SandboxBalance(userId);
   int wins = 0;

@@ -106,9 +106,9 @@ TEST_F(FreeGamesSandboxTest, ForcedAwardPlaysOutFromTheQueueAndEndsOnTheSandboxB
   ASSERT_TRUE(t.TickUntil([&] { return game->FreeGameTotalWin->activeSelf(); }, 60 * 60));
   EXPECT_EQ(game->currentFreeGameIndex, 3);
   EXPECT_TRUE(game->pendingFreeGames.empty());
-  double total = result.payout;
-  for (const FreeSpinGrid& free : result.freeGrids) total += free.payout;
-  EXPECT_EQ(game->FreeGameTotalWinText->text, WinText(total));
+  double total = TotalWinPart(result.payout);
+  for (const FreeSpinGrid& free : result.freeGrids) total += TotalWinPart(free.payout);
+  EXPECT_EQ(game->FreeGameTotalWinText->text, TotalWinText(total));
   ASSERT_TRUE(t.TickUntil([&] { return !game->isFreeGameRunning; }, 60 * 5));
 
   EXPECT_EQ(SentSpins(), 1);  // the free games asked the server for nothing

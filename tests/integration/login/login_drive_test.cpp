@@ -98,6 +98,11 @@ log
   EXPECT_EQ(scenes, (std::vector<std::string>{"Login", "MainMenu1", "Login", "MainMenu1"}))
       << run.output;
 
+  // The start screen read the operator's contacts on the very first start, before any login.
+  const auto contactsSaved = run.output.find("Telegram saved");
+  EXPECT_NE(contactsSaved, std::string::npos) << run.output;
+  EXPECT_LT(contactsSaved, run.output.find("Sending POST request to: ")) << run.output;
+
   // Neither the log nor anything else the client printed carries the password.
   EXPECT_EQ(run.output.find(password), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Sending POST request to: "), std::string::npos) << run.output;

@@ -141,6 +141,8 @@ TEST_F(LobbyTest, UserRecordFillsBalancesSettingsAndPrompts) {
       {"  \t", "", true, true},
       {"player01", "Ko Ko", false, false},
       {"player01", " ", false, true},
+      // The start screen's blanks are blank here too: no-break and ideographic spaces.
+      {"\xC2\xA0", "\xE3\x80\x80", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.username + "|" + c.fullName);

@@ -25,11 +25,6 @@ TEST(LobbyRules, NumberTexts) {
   for (const OneDecimal& c : decimals) EXPECT_EQ(OneDecimalText(c.value), c.text) << c.value;
 }
 
-TEST(LobbyRules, BlankNames) {
-  for (const char* blank : {"", " ", "\t\r\n "}) EXPECT_TRUE(IsEmptyOrBlank(blank)) << blank;
-  for (const char* name : {"a", " a ", "ကို"}) EXPECT_FALSE(IsEmptyOrBlank(name)) << name;
-}
-
 TEST(LobbyRules, TimestampsBecomeLocalDays) {
   const char* saved = std::getenv("TZ");
   std::string restore = saved ? saved : "";

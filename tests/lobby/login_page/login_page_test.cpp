@@ -122,9 +122,35 @@ TEST_F(LoginPageTest, StartSetsCaptionsAndFillsRememberedCredentials) {
   EXPECT_EQ(page->User_Name->text(), "player01");
   EXPECT_EQ(page->Password->text(), "secret-pass");
   EXPECT_TRUE(page->RememberMeToggle->isOn());
-  EXPECT_EQ(page->CancelQuit->text, burmese::Display("ပယ်ဖျက်ပါ"));
-  EXPECT_EQ(page->accountnameInputText->text, burmese::Display(" 4 မှ 12 ဂဏန်းများ"));
-  EXPECT_EQ(page->ConnectingText->text, burmese::Display("ချိတ်ဆက်နေပါသည်။ ခေတ္တစောင့်ဆိုင်းပေးပါ"));
+  // Every caption byte for byte as the screen's texts are written: the same letters with their
+  // marks in another order convert to other Zawgyi bytes.
+  const struct {
+    engine::Weak<engine::Text> LoginPage::*element;
+    const char* text;
+  } captions[] = {
+      {&LoginPage::ConfirmQuit, "သေချာပါတယ်။"},
+      {&LoginPage::CancelQuit, "ပယ်ဖျက်ပါ"},
+      {&LoginPage::QuitBarText, "ချစ်ရပါသောလူကြီးမင်း ဂိမ်းမှအနားယူတော့မည်ဆိုလျှင် အတည်ပြုသည် ကိုနှိပ်ပေးပါ။"},
+      {&LoginPage::accontnameText, "အကောင့်နာမည်"},
+      {&LoginPage::accountpasswordText, "အကောင့်စကားဝှက်"},
+      {&LoginPage::accountnameInputText, " 4 မှ 12 ဂဏန်းများ"},
+      {&LoginPage::AcountPasswordInputText, " 8 မှ 16 ဂဏန်းများ"},
+      {&LoginPage::rememberpasswordText, "စကားဝှက်ကိုမှတ်ထားပါ။"},
+      {&LoginPage::forgetpasswordText, "စကားဝှက်မေ့နေသည်။"},
+      {&LoginPage::RegaccontnameText, "အကောင့်နာမည်"},
+      {&LoginPage::RegaccountpasswordText, "အကောင့်စကားဝှက်"},
+      {&LoginPage::RegConfirmaccountpasswordText, "စကားဝှက်အတည်ပြုချင်း"},
+      {&LoginPage::RegaccountnameInputText, "4 မှ 12 အက္ခရာနှင့်နံပါတ်များ"},
+      {&LoginPage::RegAcountPasswordInputText, "8 မှ 12 အက္ခရာနှင့်နံပါတ်များ"},
+      {&LoginPage::RegConfirmaccountpasswordInputText, "8 မှ 12 အက္ခရာနှင့်နံပါတ်များ"},
+      {&LoginPage::RegisterConfirmText, "သေချာပါတယ်"},
+      {&LoginPage::RegConfirmText, "သေချာပါတယ်"},
+      {&LoginPage::ConnectingText, "ချိတ်ဆက်နေပါသည်။ ခေတ္တစောင့်ဆိုင်းပေးပါ"},
+      {&LoginPage::ErrorConfirmText, "သေချာပါတယ်"},
+  };
+  for (const auto& c : captions) {
+    EXPECT_EQ((page->*c.element)->text, burmese::Display(c.text)) << c.text;
+  }
   EXPECT_TRUE(page->CancelQuit->isBurmese);
 }
 
@@ -276,7 +302,7 @@ TEST_F(LoginPageTest, RegistrationChecksTheFormLocally) {
       {"abc", "password1", "password1", kRegisterShort},
       {"abcd", "pw", "pw", kRegisterShort},
       {"abcd", "password1", "   ", kRegisterShort},
-      {"abcd", "password1", "Password1", burmese::Display("နှစ်ကြိမ်ထည့်သောစကားဝှက်မတူပါ")},
+      {"abcd", "password1", "Password1", burmese::Display("နှစ်ကြိမ်ထည့်သောစကားဝှက်မတူပါ")},
   };
   Build();
   FinishOpening();
@@ -358,7 +384,7 @@ TEST_F(LoginPageTest, QuickLoginWithoutTokenAsksForAnInviteCode) {
   EXPECT_EQ(engine::SceneManager::activeSceneName(), kLoginScene);
 
   page->UserLoginWithAgentCode();
-  EXPECT_EQ(Prompt(), burmese::Display("InviteCode ရိုက်ထည့်ပါ"));
+  EXPECT_EQ(Prompt(), burmese::Display("InviteCode ရိုက်ထည့်ပါ"));
   EXPECT_FALSE(settings.HasKey(keys::agentInviteCode));
 
   Type(page->AgentInviteCode, "INV-42");

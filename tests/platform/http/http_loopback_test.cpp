@@ -8,6 +8,7 @@
 
 #include "engine/testing/test_engine.h"
 #include "loopback_server.h"
+#include "platform/activity/network_activity.h"
 #include "platform/http/http.h"
 #include "platform/http/texture_download.h"
 
@@ -184,6 +185,52 @@ TEST(HttpLoopback, SlowServerRunsIntoTheRequestTimeout) {
   HttpResponse response = c.Send(request);
   EXPECT_EQ(response.result, HttpResult::ConnectionError);
   EXPECT_NE(response.error.find("timed out"), std::string::npos) << response.error;
+}
+
+TEST(HttpLoopback, ServerThatNeverAnswersEndsInTheClientsLimitUnlessTheRequestNamesItsOwn) {
+  // The kernel completes the connection on a listening socket; nothing ever reads or answers.
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor silent(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+  const std::string url =
+      "http://127.0.0.1:" + std::to_string(silent.local_endpoint().port()) + "/user/infos";
+
+  Client byDefault(HttpClientOptions{.timeout = std::chrono::milliseconds(300)});
+  HttpResponse response = byDefault.Get(url);
+  EXPECT_EQ(response.result, HttpResult::ConnectionError);
+  EXPECT_EQ(response.statusCode, 0);
+  EXPECT_NE(response.error.find("timed out"), std::string::npos) << response.error;
+
+  // A request's own limit wins over a default far beyond the test's patience.
+  Client patient(HttpClientOptions{.timeout = std::chrono::hours(1)});
+  HttpRequest own;
+  own.url = url;
+  own.timeout = std::chrono::milliseconds(200);
+  response = patient.Send(own);
+  EXPECT_EQ(response.result, HttpResult::ConnectionError);
+  EXPECT_NE(response.error.find("timed out"), std::string::npos) << response.error;
+
+  // Every client starts with a limit.
+  EXPECT_GT(HttpClientOptions{}.timeout.count(), 0);
+  EXPECT_GT(HttpClientOptions{}.connectTimeout.count(), 0);
+}
+
+TEST(HttpLoopback, TransfersCountAsNetworkOperationsInFlightUntilTheyEnd) {
+  LoopbackHttpServer server(Route);
+  Client c;
+  const int before = NetworkOperationsInFlight();
+  HttpRequest request;
+  request.url = server.Url("/slow");
+  request.timeout = std::chrono::milliseconds(300);
+  std::optional<HttpResponse> out;
+  c.t.engine.StartRoutine(SendInto(*c.http, request, out));
+  EXPECT_EQ(NetworkOperationsInFlight(), before + 1);
+  ASSERT_TRUE(PumpUntil([&] { c.t.Frames(1); }, [&] { return out.has_value(); }));
+  EXPECT_EQ(NetworkOperationsInFlight(), before);
+  // A cancelled transfer ends its count too.
+  auto handle = c.t.engine.StartRoutine(SendInto(*c.http, request, out));
+  EXPECT_EQ(NetworkOperationsInFlight(), before + 1);
+  c.t.engine.StopRoutine(handle);
+  EXPECT_EQ(NetworkOperationsInFlight(), before);
 }
 
 TEST(HttpLoopback, RefusedPortIsAConnectionError) {

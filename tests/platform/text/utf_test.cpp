@@ -45,5 +45,14 @@ TEST(Utf, Utf16LengthAndValidity) {
   }
 }
 
+TEST(Utf, BlankIsAnyMixOfSpacesControlsAndTheWideSpaces) {
+  for (const char* blank :
+       {"", " ", "\t\r\n\v\f ", "\xC2\xA0", "\xE3\x80\x80", " \xC2\xA0\t\xE3\x80\x80"})
+    EXPECT_TRUE(IsBlank(blank)) << '"' << blank << '"';
+  // A lone byte of a wide space, or any letter, is not blank.
+  for (const char* text : {"a", " a ", "\xE1\x80\x80", "\xC2", "\xE3\x80", "\xC2\xA1"})
+    EXPECT_FALSE(IsBlank(text)) << '"' << text << '"';
+}
+
 }  // namespace
 }  // namespace platform
