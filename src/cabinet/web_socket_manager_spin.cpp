@@ -8,6 +8,7 @@
 #include "cabinet/web_socket_manager.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "platform/activity/network_activity.h"
 #include "session/settings_keys.h"
 
 namespace cabinet {
@@ -120,11 +121,15 @@ engine::Routine WebSocketManager::SendSpinRequestWithCallback(std::string userId
   SendSpinRequest(userId, bet);
   waitingForServerResponse = true;
   float elapsed = 0;
-  while (true) {
-    if (!waitingForServerResponse) co_return;
-    if (elapsed >= kRequestTimeout) break;
-    co_await engine::NextFrame();
-    elapsed += engine::Time::deltaTime();
+  {
+    // The server owes an answer: headless time keeps to the wall clock until it comes.
+    platform::NetworkWait answerDue;
+    while (true) {
+      if (!waitingForServerResponse) co_return;
+      if (elapsed >= kRequestTimeout) break;
+      co_await engine::NextFrame();
+      elapsed += engine::Time::deltaTime();
+    }
   }
   engine::Log::Error(std::string("❌ ") + kTimeoutText);
   SetText(BadErrorText, kTimeoutText);

@@ -239,8 +239,8 @@ CabinetScene BuildCabinetScene(engine::Scene&, const CabinetSceneServices& servi
       "AutoSpin", bottom, {820, 0}, {130, 100}, "button_green", "AUTO",
       [slot, manager, htm] {
         slot->ButtonOnCliked();
-        if (htm->SpinList && !manager->AutoSpinRunning() && !manager->isInForcedFreeSpin &&
-            !slot->isRolling)
+        // A running auto-spin takes a new choice as it goes; free games keep the list shut.
+        if (htm->SpinList && !manager->isInForcedFreeSpin && !slot->IsInFreeGameMode())
           htm->SpinList->SetActive(!htm->SpinList->activeSelf());
       },
       30);
