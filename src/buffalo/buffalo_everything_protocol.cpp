@@ -15,16 +15,8 @@ namespace {
 
 constexpr float kConnectWaitSeconds = 10;
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 int64_t Truncate(float value) {
-  if (!std::isfinite(value)) return 0;
-  return static_cast<int64_t>(std::trunc(static_cast<double>(value)));
+  return TruncateToInt64(value);
 }
 
 }  // namespace
@@ -105,7 +97,9 @@ engine::Routine BuffaloEverything::LoadingAndConnect() {
   }
 }
 
-void BuffaloEverything::Reconnect() { StartRoutine(ReconnectRoutine()); }
+void BuffaloEverything::Reconnect() {
+  StartRoutine(ReconnectRoutine());
+}
 
 engine::Routine BuffaloEverything::ReconnectRoutine() {
   SetActive(reconnectPanel, false);
@@ -137,7 +131,9 @@ void BuffaloEverything::OnSocketError(const std::string& error) {
   SetActive(reconnectPanel, true);
 }
 
-void BuffaloEverything::OnSocketClose(int) { engine::Log::Warning("⚠️ Connection Closed"); }
+void BuffaloEverything::OnSocketClose(int) {
+  engine::Log::Warning("⚠️ Connection Closed");
+}
 
 void BuffaloEverything::OnSocketMessage(const std::string& text) {
   engine::Log::Warning("📩 Received message: " + text);
@@ -191,7 +187,7 @@ void BuffaloEverything::ApplyErrorNotice(const std::string& text) {
   engine::Log::Error("❌ Server Error: " + text);
   SetActive(errorPanel, true);
   SetText(errorText, text);
-  if (EqualsIgnoringCase(text, "Insufficient balance")) {
+  if (IsInsufficientBalance(text)) {
     if (selectedBalance == BalanceType::GOLD) {
       goldBalance = LastPlayerBalance;
     } else {
@@ -210,7 +206,7 @@ void BuffaloEverything::ShowError(const std::string& errorMessage) {
   engine::Log::Error("❌ Server Error: " + errorMessage);
   SetActive(errorPanel, true);
   SetText(errorText, errorMessage);
-  if (EqualsIgnoringCase(errorMessage, "Insufficient balance"))
+  if (IsInsufficientBalance(errorMessage))
     SetText(topRemainingBalance, FormatThousands(LastPlayerBalance));
 }
 
@@ -225,16 +221,8 @@ void BuffaloEverything::ApplySpinResult(const platform::JsonDocument& root) {
   // the previous result untouched.
   Matrix matrix = ResultGrid(response.grid);
   std::deque<FreeGameData> queue;
-  for (const FreeSpinGrid& grid : response.freeGrids) {
-    FreeGameData game;
-    game.UniqueId = grid.unique;
-    game.Grid = ResultGrid(grid.grid);
-    game.SymbolMatches = grid.SymbolMatches;
-    game.Payout = grid.payout;
-    game.Rate = grid.rate;
-    game.multiplierNumbers = grid.multiplierNumbers;
-    queue.push_back(std::move(game));
-  }
+  for (const FreeSpinGrid& grid : response.freeGrids)
+    queue.push_back(ToFreeGameData(grid, ResultGrid(grid.grid)));
 
   LatestSpinResponse = std::move(response);
   const SpinResponse& result = LatestSpinResponse;

@@ -17,11 +17,9 @@ void BuffaloRoom::OnEnable() {
   if (WhichRoom == 0 || WhichRoom == 1) StartRoutine(Launch());
 }
 
-engine::Routine BuffaloRoom::Launch() {
-  if (!http) {
-    engine::Log::Error("BuffaloRoom has no HTTP client");
-    co_return;
-  }
+engine::Routine RequestGameCredentials(platform::HttpClient& http, platform::SettingsStore* settings,
+                                       std::function<void()> showOverlay,
+                                       std::function<void()> onStored, std::string gameCode) {
   AosGameReq request;
   request.gameCode = gameCode.empty() ? session::GlobalValueManager::BuffaloRoom : gameCode;
   request.gameType = "SLOT";
@@ -38,10 +36,8 @@ engine::Routine BuffaloRoom::Launch() {
   call.failureLogPrefix = "";
 
   session::RestReactions reactions;
-  reactions.showOverlay = [this] {
-    if (Connectingpanel) Connectingpanel->SetActive(true);
-  };
-  reactions.onSuccess = [this](const std::string& text) {
+  reactions.showOverlay = std::move(showOverlay);
+  reactions.onSuccess = [settings, onStored = std::move(onStored)](const std::string& text) {
     const auto response = platform::FromJson<AosGameRes>(text);
     if (settings) {
       settings->SetString(session::keys::UserId, response.data.userId);
@@ -49,11 +45,27 @@ engine::Routine BuffaloRoom::Launch() {
       settings->SetString(session::keys::Time, std::to_string(response.data.time));
       settings->Save();
     }
-    if (Connectingpanel) Connectingpanel->SetActive(false);
-    engine::Log::Info("BuffaloRoom");
+    if (onStored) onStored();
   };
+  co_await session::SendRest(http, std::move(call), std::move(reactions));
+}
+
+engine::Routine BuffaloRoom::Launch() {
+  if (!http) {
+    engine::Log::Error("BuffaloRoom has no HTTP client");
+    co_return;
+  }
   // A failed launch leaves the connecting panel up; there is no retry.
-  co_await session::SendRest(*http, std::move(call), std::move(reactions));
+  co_await RequestGameCredentials(
+      *http, settings,
+      [this] {
+        if (Connectingpanel) Connectingpanel->SetActive(true);
+      },
+      [this] {
+        if (Connectingpanel) Connectingpanel->SetActive(false);
+        engine::Log::Info("BuffaloRoom");
+      },
+      gameCode);
 }
 
 void BuffaloRoom::Buffalo() {

@@ -2,6 +2,7 @@
 // The room-choice screen's launch request: asks the operator for the game-server credentials
 // and stores them for the game screen, then lets the player enter the game.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/game_object.h"
@@ -9,6 +10,14 @@
 #include "platform/settings/settings_store.h"
 
 namespace buffalo {
+
+// The room launch request: asks the operator for the game-server credentials and stores them
+// as "UserId", "Sign" and "Time". `gameCode` names the game (empty: GlobalValueManager's
+// BuffaloRoom). `showOverlay` runs when the request starts, `onStored` once the credentials
+// are saved; a failed launch calls neither again (there is no retry).
+engine::Routine RequestGameCredentials(platform::HttpClient& http, platform::SettingsStore* settings,
+                                       std::function<void()> showOverlay,
+                                       std::function<void()> onStored, std::string gameCode = {});
 
 class BuffaloRoom : public engine::Behaviour {
  public:

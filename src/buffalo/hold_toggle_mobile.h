@@ -1,29 +1,13 @@
 #pragma once
-// Hold detector on the spin button: holding it opens the automatic-spin count list instead of
-// spinning.
-#include "engine/game_object.h"
-#include "engine/pointer.h"
+// The Buffalo spin button's hold detector: busy while a spin or free games run; a click spins.
+#include "widgets/hold_toggle.h"
 
 namespace buffalo {
 
-class HoldToggleMobile : public engine::Behaviour,
-                         public engine::IPointerDownHandler,
-                         public engine::IPointerUpHandler {
- public:
-  engine::GameObject* SpinList = nullptr;  // the list a hold opens
-  float holdTime = 0.7f;
-  float timer = 0;
-  bool isHolding = false;
-  bool holdTriggered = false;
-
-  void OnPointerDown(engine::PointerEvent& event) override;
-  void OnPointerUp(engine::PointerEvent& event) override;
-  // Bound to the spin button's click.
-  void OnSpinButtonClick();
-
+class HoldToggleMobile : public widgets::HoldToggle {
  protected:
-  void Update() override;
-  void RemapReferences(const engine::CloneMap& map) override { SpinList = map.Remap(SpinList); }
+  bool Busy() const override;
+  void Click() override;
 };
 
 }  // namespace buffalo

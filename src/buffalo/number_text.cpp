@@ -6,6 +6,13 @@
 
 namespace buffalo {
 
+int64_t TruncateToInt64(double value) {
+  if (!std::isfinite(value)) return 0;
+  // Out-of-range amounts saturate instead of being undefined.
+  constexpr double kLimit = 9.2e18;
+  return static_cast<int64_t>(std::trunc(std::clamp(value, -kLimit, kLimit)));
+}
+
 std::string FormatNumber(double value) {
   if (!std::isfinite(value)) return "0";
   if (value == 0) value = 0;  // no "-0"

@@ -1,5 +1,6 @@
 #pragma once
 // How the Buffalo screen writes numbers into labels and reads them back.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@ std::string FormatNumber(double value);
 // The same for a single-precision value, with the digits single precision needs: 1500.6f ->
 // "1500.6".
 std::string FormatFloat(float value);
+
+// A server amount cut toward zero to a whole number; NaN and infinities give 0.
+int64_t TruncateToInt64(double value);
 
 // A sum of amounts, to the 15 significant digits a double holds and never in exponent form:
 // 16777219 stays 16777219, and 807.2 + 100.1 shows 907.3 rather than 907.3000000000001.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "buffalo/reel_math.h"
 
@@ -43,6 +44,27 @@ Matrix ResultGrid(const GridList& list) {
     }
   }
   return ConvertListToMatrix(list, true);
+}
+
+FreeGameData ToFreeGameData(const FreeSpinGrid& grid, Matrix matrix) {
+  FreeGameData game;
+  game.UniqueId = grid.unique;
+  game.Grid = std::move(matrix);
+  game.SymbolMatches = grid.SymbolMatches;
+  game.Payout = grid.payout;
+  game.Rate = grid.rate;
+  game.multiplierNumbers = grid.multiplierNumbers;
+  return game;
+}
+
+bool IsInsufficientBalance(std::string_view text) {
+  constexpr std::string_view kNotice = "insufficient balance";
+  if (text.size() != kNotice.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kNotice[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace buffalo

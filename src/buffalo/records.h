@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/json/json_record.h"
@@ -104,6 +105,13 @@ Matrix ConvertListToMatrix(const GridList& list, bool subtractOne);
 // symbol 1..13 fit the screen; anything else throws std::runtime_error saying what is wrong,
 // since drawing it would show and pay something other than what the server decided.
 Matrix ResultGrid(const GridList& list);
+
+// The queue entry of one pre-decided free game with its grid already made 0-based (each screen
+// converts it by its own rule: Buffalo checks it with ResultGrid, the cabinet clamps).
+FreeGameData ToFreeGameData(const FreeSpinGrid& grid, Matrix matrix);
+
+// Whether an error notice's text is the server's "Insufficient balance", in any letter case.
+bool IsInsufficientBalance(std::string_view text);
 
 // Room launch (credentials for the game server).
 struct AosGameReq {

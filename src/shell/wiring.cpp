@@ -17,6 +17,7 @@
 #include "scenes/buffalo/buffalo_room_scene.h"
 #include "scenes/buffalo/buffalo_scene.h"
 #include "scenes/buffalo/game_screen_parts.h"
+#include "scenes/cabinet/cabinet_scene.h"
 #include "scenes/lobby/lobby_scene.h"
 #include "scenes/login/login_scene.h"
 #include "scenes/route_check/route_check_scene.h"
@@ -81,6 +82,7 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown, const std::string&
   scenes::RegisterBuffaloRoomScene({impl_->settings.get(), impl_->http.get()});
   scenes::RegisterBuffaloScene({impl_->settings.get(), impl_->webSockets, ""});
   scenes::RegisterWhiteBuffaloScene({impl_->settings.get(), impl_->webSockets, ""});
+  scenes::RegisterCabinetScene({impl_->settings.get(), impl_->webSockets, impl_->http.get(), ""});
 
   // The desktop's VPN is a tunnel client started on the first connect; it ends with the wiring.
   platform::VpnPlugin::Install(std::make_shared<platform::ShadowsocksVpn>(

@@ -22,8 +22,8 @@ bool ConfigureOperator(const std::optional<session::ServiceConfig>& configured,
 // Every scene the program registers, for --help and the driver's users; the wiring checks
 // the list against what it registered.
 inline constexpr std::string_view kSceneNames[] = {
-    "Splash",    "Login",  "MainMenu1",    "MainMenu", "BuffaloChooseRoom", "WhiteBuffaloChooseRoom",
-    "Buffalo",   "WhiteBuffalo", "gate", "RouteCheck"};
+    "Splash",    "Login",        "MainMenu1", "MainMenu",    "BuffaloChooseRoom", "WhiteBuffaloChooseRoom",
+    "Buffalo",   "WhiteBuffalo", "gate",      "SlotCabinet", "RouteCheck"};
 
 // The process's platform services (settings store, secure store, HTTP client, WebSocket
 // factory, the VPN plug-in) and the scenes registered over them; every connection trusts

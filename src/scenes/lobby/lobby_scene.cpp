@@ -290,6 +290,9 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
   GameObject* bind = MakeButton("BindAccount", screen, {1092, 90}, {290, 100}, "button_green",
                                 MenuCall(menu, "BindAccountShowPopup"), "Bind account");
   CornerAnchor(bind);
+  CornerAnchor(MakeButton(
+      "SlotCabinet", screen, {1400, 220}, {290, 100}, "button_gold",
+      [] { engine::SceneManager::LoadScene("SlotCabinet"); }, "Classic Slots"));
   bind->SetActive(false);
   login->BindAccount = bind;
   GameObject* setName = MakeButton("EditUserName", top, {-690, -28}, {180, 44}, "button_blue",

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a game-server message: classified the way the Buffalo screen does it, then
 // read as each record it receives (spin result with its grids and matches, balance push, room
-// launch answer). Only JSON errors and the grid check's error may come out.
+// launch answer), with the cabinet's totals and tier of a result. Only JSON errors and the
+// grid check's error may come out.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -11,6 +12,7 @@
 #include "buffalo/cell_evaluation.h"
 #include "buffalo/number_text.h"
 #include "buffalo/records.h"
+#include "cabinet/cabinet_rules.h"
 
 namespace {
 
@@ -24,12 +26,15 @@ void UseSpin(const SpinResponse& response) {
         (void)EvaluateCell(reel, matrix.At(reel, cell), response.symbolMatches);
       }
     }
-    for (const FreeSpinGrid& grid : response.freeGrids) {
-      (void)ResultGrid(grid.grid);
-    }
+    for (const FreeSpinGrid& grid : response.freeGrids)
+      (void)ToFreeGameData(grid, ResultGrid(grid.grid));
   } catch (const std::runtime_error&) {
     // A grid that is not five reels of four cells of symbols 1..13: the screen refuses it.
   }
+  // The cabinet's block totals over the same result.
+  (void)cabinet::TruncateToInt32(cabinet::FreeGameBlockTotal(response, true));
+  (void)cabinet::TruncateToInt32(cabinet::FreeGameBlockTotal(response, false));
+  (void)cabinet::WinTierFor(response.payout, 80);
   (void)FormatFloat(response.payout);
   (void)FormatNumber(response.userData.amount);
   (void)FormatThousands(response.userData.gold);
@@ -57,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The screen refuses anything but an object before it reads a record.
   if (!root.is_object()) return 0;
   if (auto message = root.find("message"); message != root.end()) {
-    (void)platform::JsonText(*message);
+    (void)IsInsufficientBalance(platform::JsonText(*message));
   }
   if (auto error = root.find("error"); error != root.end()) (void)platform::JsonText(*error);
   Read<SpinResponse>(root, UseSpin);

@@ -2,233 +2,23 @@
 // the automation driver on its standard input, against a sandbox on loopback that this test
 // runs, so after every spin the balance on screen can be held against the one the sandbox
 // booked.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "sandbox/admin.h"
-#include "sandbox/log.h"
-#include "sandbox/server.h"
-#include "tests/integration/support/client_process.h"
+#include "tests/integration/support/sandbox_drive.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using integration::Plain;
 using nlohmann::json;
-using Clock = std::chrono::steady_clock;
 
-// Wall-clock bound of the whole session; a hung client fails the test instead of stalling it.
-constexpr std::chrono::seconds kSessionLimit{90};
-
-// The client as a child process: requests go to its standard input one line each, replies are
-// read from its standard output, its log goes to a file. It is killed when this object goes.
-class DriverProcess {
- public:
-  DriverProcess() = default;
-  DriverProcess(const DriverProcess&) = delete;
-  DriverProcess& operator=(const DriverProcess&) = delete;
-  ~DriverProcess() { Stop(); }
-
-  bool Start(const std::vector<std::string>& args, const fs::path& logFile) {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0) return false;
-    if (pipe2(out, O_CLOEXEC) != 0) {
-      close(in[0]);
-      close(in[1]);
-      return false;
-    }
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::string log = logFile.string();
-    pid_ = fork();
-    if (pid_ == 0) {
-      // The child dies with the test, even when the test itself is killed.
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(in[0], STDIN_FILENO);
-      dup2(out[1], STDOUT_FILENO);
-      if (err >= 0) dup2(err, STDERR_FILENO);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    if (pid_ < 0) {
-      close(in[1]);
-      close(out[0]);
-      return false;
-    }
-    toChild_ = in[1];
-    fromChild_ = out[0];
-    return true;
-  }
-
-  // Sends one request and returns its reply, or nothing when the client ended or the deadline
-  // passed first.
-  std::optional<json> Request(const json& request, Clock::time_point deadline) {
-    std::string line = request.dump() + "\n";
-    for (size_t sent = 0; sent < line.size();) {
-      ssize_t n = write(toChild_, line.data() + sent, line.size() - sent);
-      if (n <= 0) return std::nullopt;
-      sent += static_cast<size_t>(n);
-    }
-    while (true) {
-      for (size_t end; (end = buffer_.find('\n')) != std::string::npos;) {
-        std::string reply = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        json parsed = json::parse(reply, nullptr, false);
-        if (parsed.is_object() && parsed.contains("ok")) return parsed;
-      }
-      if (!ReadSome(deadline)) return std::nullopt;
-    }
-  }
-
-  // Closes its input and waits a little for it to end, then kills it either way.
-  void Stop() {
-    if (toChild_ >= 0) close(toChild_);
-    toChild_ = -1;
-    if (pid_ > 0) {
-      const auto until = Clock::now() + std::chrono::seconds(5);
-      while (ReadSome(until)) {
-      }
-      kill(pid_, SIGKILL);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-      pid_ = -1;
-    }
-    if (fromChild_ >= 0) close(fromChild_);
-    fromChild_ = -1;
-  }
-
- private:
-  // False at the end of the output or at the deadline.
-  bool ReadSome(Clock::time_point deadline) {
-    if (fromChild_ < 0) return false;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p{fromChild_, POLLIN, 0};
-    int ready = poll(&p, 1, static_cast<int>(left));
-    if (ready <= 0) return false;
-    char chunk[4096];
-    ssize_t n = read(fromChild_, chunk, sizeof chunk);
-    if (n <= 0) return false;
-    buffer_.append(chunk, static_cast<size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int toChild_ = -1;
-  int fromChild_ = -1;
-  std::string buffer_;
-};
-
-// The driver's plain form, one line to one JSON request.
-json Plain(const std::string& command, json members = json::object()) {
-  members["cmd"] = command;
-  return members;
-}
-
-class BuffaloDriveTest : public ::testing::Test {
+class BuffaloDriveTest : public integration::SandboxDriveTest {
  protected:
-  void SetUp() override {
-    // A write to a client that already ended must fail the test, not end the process.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &ignore, &previousPipeAction);
-    sandbox::SetLogLevel(sandbox::LogLevel::Error);
-    folder = integration::FreshTestFolder("casino-buffalo-");
-    sandbox::ServerOptions options;
-    options.databasePath = (folder / "sandbox.db").string();
-    options.seed = 20261223;
-    options.pbkdf2Iterations = 1000;
-    port = server.Start(options);
-    deadline = Clock::now() + kSessionLimit;
-  }
-  void TearDown() override {
-    client.Stop();
-    server.Stop();
-    sandbox::SetLogLevel(sandbox::LogLevel::Info);
-    sigaction(SIGPIPE, &previousPipeAction, nullptr);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+  BuffaloDriveTest() : SandboxDriveTest("casino-buffalo-") {}
 
-  void Launch() {
-    const std::string base = "127.0.0.1:" + std::to_string(port);
-    ASSERT_TRUE(client.Start(
-        {CASINO_BINARY, "--headless", "--data-dir", (folder / "data").string(), "--cache-dir",
-         (folder / "cache").string(), "--shot-dir", (folder / "shots").string(), "--api",
-         "http://" + base + "/", "--game-ws", "ws://" + base, "--ws", "ws://" + base + "/api/v1/ws",
-         "--agent-code", "SANDBOX", "--drive", "-"},
-        folder / "client.log"));
-  }
-
-  // The client's log so far, for failure messages.
-  std::string ClientLog() const {
-    std::ifstream in(folder / "client.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string all = text.str();
-    return all.size() > 6000 ? "…" + all.substr(all.size() - 6000) : all;
-  }
-
-  // One request that must succeed; its reply, or an empty object after a recorded failure.
-  json Do(const json& request) {
-    std::optional<json> reply = client.Request(request, deadline);
-    if (!reply) {
-      driverFailed = true;
-      ADD_FAILURE() << "no reply to " << request.dump() << " (client ended or out of time)\n"
-                    << ClientLog();
-      return json::object();
-    }
-    if (!reply->value("ok", false)) {
-      driverFailed = true;
-      ADD_FAILURE() << request.dump() << " failed: " << reply->dump() << "\n" << ClientLog();
-      return json::object();
-    }
-    return *reply;
-  }
-
-  std::string Text(const std::string& path) {
-    json reply = Do(Plain("text", {{"path", path}}));
-    return reply.value("text", std::string("<no text>"));
-  }
-
-  json WaitFor(const std::string& path, const std::string& state, double timeout) {
-    return Do(Plain("wait_for", {{"path", path}, {"state", state}, {"timeout", timeout}}));
-  }
-
-  // Launches the client and walks it into the game as a fresh guest; driverFailed says whether
-  // it got there.
+  // Walks a fresh guest into the game; driverFailed says whether it got there.
   void OpenGameAsGuest() {
-    Launch();
-    // A guest session from the start screen: the room's launch request needs its token.
-    WaitFor("//LoginLoading", "disappears", 60);
-    Do(Plain("tap", {{"path", "//UserQuitLogin"}}));
-    WaitFor("//AgentInviteCodePanel", "appears", 10);
-    Do(Plain("wait", {{"seconds", 0.5}}));
-    Do(Plain("tap", {{"path", "//AgentInviteCodePanel//UserLoginWithoutAgentCode"}}));
-    WaitFor("//MainMenuScreen", "appears", 60);
-    WaitFor("//LoginPage", "disappears", 60);
+    EnterLobbyAsGuest();
     if (driverFailed) return;
 
     // The room fetches the game credentials; its play button opens the game.
@@ -239,27 +29,6 @@ class BuffaloDriveTest : public ::testing::Test {
     WaitFor("//loadingScreen", "disappears", 30);
     WaitFor("//reconnectPanel", "disappears", 2);
   }
-
-  // Waits until a label reads `text`.
-  json WaitForText(const std::string& path, const std::string& text, double timeout) {
-    return Do(Plain("wait_for", {{"path", path}, {"property", "text"}, {"value", text},
-                                 {"timeout", timeout}}));
-  }
-
-  json OnlyUser() {
-    sandbox::AdminResult users = server.admin().Handle("users", json::object());
-    EXPECT_TRUE(users.ok()) << users.error;
-    EXPECT_EQ(users.data.size(), 1u);
-    return users.data.empty() ? json::object() : json(users.data[0]);
-  }
-
-  struct sigaction previousPipeAction {};
-  sandbox::Server server;
-  std::uint16_t port = 0;
-  fs::path folder;
-  Clock::time_point deadline;
-  DriverProcess client;
-  bool driverFailed = false;  // a request failed, so the screen is not where the test expects
 };
 
 TEST_F(BuffaloDriveTest, TwentySpinsShowTheBalanceTheSandboxBooked) {
@@ -298,6 +67,7 @@ TEST_F(BuffaloDriveTest, TwentySpinsShowTheBalanceTheSandboxBooked) {
     }
     Do(Plain("tap", {{"path", "//SpinIcon"}}));
     WaitFor("//StopSpinIcon", "appears", 5);
+    AwaitLogLine("SERVER RESULT");
     if (spin == kScatterSpin) WaitFor("//FreeGameBar", "appears", 60);
     WaitFor("//StopSpinIcon", "disappears", 240);
     const std::string shown = Text("//topRemainingBalance");
@@ -325,10 +95,9 @@ TEST_F(BuffaloDriveTest, TwentySpinsShowTheBalanceTheSandboxBooked) {
   EXPECT_GE(winningSpins, 2);
 
   // Nothing went wrong in the game that the screen would have hidden.
-  json log = Do(Plain("log"));
-  const json levels = log.value("levels", json::object());
-  EXPECT_EQ(levels.value("error", -1), 0) << log.dump();
-  EXPECT_GE(levels.value("info", 0), 20);
+  std::map<std::string, int> levels = LogLevels();
+  EXPECT_EQ(levels["error"], 0) << ClientLog();
+  EXPECT_GE(levels["info"], 20);
 }
 
 // A scripted award of three free games with chosen grids is played out from the one answer the
@@ -351,18 +120,18 @@ TEST_F(BuffaloDriveTest, ScriptedFreeGamesPlayFromOneAnswerAndAMegaWinShowsItsAm
   const json scatters = json::array({json::array({13, 3, 4, 5}), json::array({2, 1, 6, 7}),
                                      json::array({13, 8, 10, 3}), json::array({4, 5, 13, 6}),
                                      json::array({7, 8, 9, 10})});
-  const json plain = json::array({json::array({1, 2, 3, 4}), json::array({5, 6, 7, 8}),
-                                  json::array({9, 10, 1, 2}), json::array({3, 4, 5, 6}),
-                                  json::array({7, 8, 9, 10})});
+  const json plain =
+      json::array({json::array({1, 2, 3, 4}), json::array({5, 6, 7, 8}), json::array({9, 10, 1, 2}),
+                   json::array({3, 4, 5, 6}), json::array({7, 8, 9, 10})});
   // Buffalo on three reels with a wild multiplied by three: a free game that pays.
   const json buffalo = json::array({json::array({11, 5, 6, 7}), json::array({12, 8, 9, 10}),
                                     json::array({11, 11, 1, 2}), json::array({3, 4, 2, 1}),
                                     json::array({1, 2, 3, 12})});
   json award = json::object();
   award["grid"] = scatters;
-  award["freeGrids"] = json::array({json{{"grid", plain}},
-                                    json{{"grid", buffalo}, {"multiplierNumbers", {3}}},
-                                    json{{"grid", buffalo}, {"multiplierNumbers", {2}}}});
+  award["freeGrids"] =
+      json::array({json{{"grid", plain}}, json{{"grid", buffalo}, {"multiplierNumbers", {3}}},
+                   json{{"grid", buffalo}, {"multiplierNumbers", {2}}}});
   json body = json::object();
   body["userId"] = user["id"];
   body["spins"] = json::array({award, json{{"grid", plain}, {"winMultiple", 10.1}}});
@@ -371,6 +140,7 @@ TEST_F(BuffaloDriveTest, ScriptedFreeGamesPlayFromOneAnswerAndAMegaWinShowsItsAm
 
   Do(Plain("tap", {{"path", "//SpinIcon"}}));
   WaitFor("//StopSpinIcon", "appears", 5);
+  AwaitLogLine("SERVER RESULT");
   WaitFor("//FreeGameBar", "appears", 60);
   WaitForText("//FreeGameBar//TotalFreeGame", "3", 5);
   WaitFor("//FreeGameTotalWin", "appears", 240);
@@ -392,6 +162,7 @@ TEST_F(BuffaloDriveTest, ScriptedFreeGamesPlayFromOneAnswerAndAMegaWinShowsItsAm
 
   const std::int64_t mega = std::llround(10.1 * static_cast<double>(bet));
   Do(Plain("tap", {{"path", "//SpinIcon"}}));
+  AwaitLogLine("SERVER RESULT");
   WaitFor("//MegaWinPanel", "appears", 60);
   WaitForText("//MegaWinPanel//MegaWinText", std::to_string(mega), 60);
   WaitFor("//StopSpinIcon", "disappears", 240);
@@ -402,8 +173,7 @@ TEST_F(BuffaloDriveTest, ScriptedFreeGamesPlayFromOneAnswerAndAMegaWinShowsItsAm
   EXPECT_EQ(after["amount"].get<std::int64_t>(), booked - bet + mega);
   EXPECT_EQ(Text("//topRemainingBalance"), std::to_string(after["amount"].get<std::int64_t>()));
 
-  json log = Do(Plain("log"));
-  EXPECT_EQ(log.value("levels", json::object()).value("error", -1), 0) << log.dump();
+  EXPECT_EQ(LogLevels()["error"], 0) << ClientLog();
 }
 
 }  // namespace
