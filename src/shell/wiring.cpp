@@ -52,6 +52,7 @@ struct ClientWiring::Impl {
   std::unique_ptr<platform::FileSettingsStore> settings;
   std::unique_ptr<platform::SecureStore> secure;
   std::unique_ptr<platform::HttpClient> http;
+  std::unique_ptr<platform::SwitchableGalleryPicker> gallery;
 };
 
 ClientWiring::ClientWiring(std::function<bool()> backKeyDown) : impl_(std::make_unique<Impl>()) {
@@ -66,11 +67,15 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown) : impl_(std::make_
   session::Services services{impl_->settings.get(), impl_->secure.get(), impl_->http.get()};
   RegisterSplashScene();
   scenes::RegisterLoginScene({services, false, backKeyDown});
-  scenes::RegisterLobbyScene({services});
+  impl_->gallery =
+      std::make_unique<platform::SwitchableGalleryPicker>(platform::CreateDesktopGalleryPicker());
+  scenes::RegisterLobbyScene({services, {platform::DefaultWebSocketFactory(), impl_->gallery.get(), {}}});
   scenes::RegisterBuffaloRoomScene({impl_->settings.get(), impl_->http.get()});
   scenes::RegisterBuffaloScene({impl_->settings.get(), platform::DefaultWebSocketFactory(), ""});
 }
 
 ClientWiring::~ClientWiring() = default;
+
+platform::SwitchableGalleryPicker& ClientWiring::gallery() { return *impl_->gallery; }
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/gallery/gallery.h"
 #include "session/service_config.h"
 #include "shell/config.h"
 
@@ -24,6 +25,8 @@ class ClientWiring {
   ~ClientWiring();
   ClientWiring(const ClientWiring&) = delete;
   ClientWiring& operator=(const ClientWiring&) = delete;
+
+  platform::SwitchableGalleryPicker& gallery();
 
  private:
   struct Impl;

@@ -4,6 +4,7 @@
 // centre, one button per pop-up, the bonus boxes and piggy banks, the VIP panel, the game-list
 // containers, the loading cover and the way back to "Login", in the 1920x1080 design space.
 #include "engine/scene.h"
+#include "scenes/lobby/messaging_popups.h"
 #include "session/services.h"
 
 namespace lobby {
@@ -14,6 +15,7 @@ namespace scenes {
 
 struct LobbySceneOptions {
   session::Services services;
+  MessagingPlatform messaging;
 };
 
 // Builds the lobby into `scene` and returns its controller.

@@ -77,6 +77,11 @@ std::optional<std::string> MapPlain(const std::string& cmd, const std::vector<To
     if (cmd == "quit" && n == 1 && needNumber(0, "code")) return std::nullopt;
     return n == 0 ? std::nullopt : usage("no arguments");
   }
+  if (cmd == "pick_file") {
+    if (n != 1) return usage("a path, cancel or deny");
+    out["path"] = a[0].text;
+    return std::nullopt;
+  }
   if (cmd == "load") {
     if (n != 1) return usage("a scene name");
     out["scene"] = a[0].text;
