@@ -10,6 +10,7 @@
 #include "sandbox/context.h"
 #include "sandbox/game_session.h"
 #include "sandbox/log.h"
+#include "sandbox/messaging_routes.h"
 #include "sandbox/rest_api.h"
 #include "sandbox/stomp_session.h"
 
@@ -47,7 +48,14 @@ asio::awaitable<void> RunHttpSession(std::shared_ptr<Context> context, asio::ip:
     parser.header_limit(16 * 1024);
     parser.body_limit(context->options.maxBodyBytes);
     stream.expires_after(std::chrono::seconds(30));
-    auto [ec, read] = co_await http::async_read(stream, buffer, parser, token);
+    auto [headerError, headerRead] = co_await http::async_read_header(stream, buffer, parser, token);
+    (void)headerRead;
+    // Only the upload paths may carry a picture.
+    if (!headerError && IsUploadTarget({parser.get().target().data(), parser.get().target().size()})) {
+      parser.body_limit(context->options.maxUploadBytes);
+    }
+    auto [ec, read] = headerError ? std::tuple(headerError, std::size_t{0})
+                                  : co_await http::async_read(stream, buffer, parser, token);
     (void)read;
     if (ec) {
       std::optional<HttpResponse> refusal;

@@ -7,6 +7,7 @@
 #include "sandbox/crypto.h"
 #include "sandbox/lobby_routes.h"
 #include "sandbox/log.h"
+#include "sandbox/messaging_routes.h"
 #include "sandbox/records.h"
 
 namespace sandbox {
@@ -151,6 +152,7 @@ HttpResponse HandleRest(Context& context, const HttpRequest& req) {
   }
   const std::string_view route = path.substr(kApi.size());
   if (auto lobby = HandleLobbyRest(context, req, route)) return std::move(*lobby);
+  if (auto messaging = HandleMessagingRest(context, req, route)) return std::move(*messaging);
 
   struct Route {
     std::string_view path;
