@@ -161,11 +161,11 @@ void BuildChat(StompWebSocketClient* client, messaging::SavePhoto* photo, GameOb
   client->UserImageItem = PictureBubble("UserImageItem", templates, false);
   client->TextContent = content;
   client->scrollRect = scroll;
-  engine::InputField* input = Input("CsText", panel, {-170, -290}, {960, 90}, "InputText");
+  engine::InputField* input = Input("CsText", panel, {-110, -290}, {860, 90}, "InputText");
   client->CsText = input;
   Button("SendFromInput", panel, {455, -290}, {200, 90}, "button_green",
          Call(client, [](StompWebSocketClient& c) { c.SendFromInput(); }), "Send");
-  Button("AskPermissionGal", panel, {-570, -290}, {140, 90}, "button_blue",
+  Button("AskPermissionGal", panel, {-620, -290}, {140, 90}, "button_blue",
          Call(photo, [](messaging::SavePhoto& p) { p.AskPermissionGal(); }), "Photo", 26);
   photo->InputText = input->placeholder;
   photo->ImageItem = client->UserImageItem;
@@ -173,10 +173,10 @@ void BuildChat(StompWebSocketClient* client, messaging::SavePhoto* photo, GameOb
 }
 
 void BuildFeedback(messaging::SentSuggestion* form, GameObject* panel) {
-  form->TopText = Label("TopText", panel, {0, 270}, {1300, 70}, 26, kGold);
-  form->MiddleInput = Label("MiddleInput", panel, {-300, 200}, {700, 50}, 24);
+  form->TopText = Label("TopText", panel, {0, 280}, {1300, 60}, 26, kGold);
+  form->MiddleInput = Label("MiddleInput", panel, {0, 225}, {1300, 44}, 24);
   form->ContentInput = Input("ContentInput", panel, {-300, 60}, {700, 220}, "ContentHint");
-  form->UploadPhoto = Label("UploadPhoto", panel, {350, 200}, {400, 50}, 24);
+  form->UploadPhoto = Label("UploadPhoto", panel, {350, 175}, {400, 50}, 24);
   Button("AskPermissionGal", panel, {350, 90}, {260, 130}, "button_blue",
          Call(form, [](messaging::SentSuggestion& f) { f.AskPermissionGal(); }), "+", 60);
   form->Name = Label("Name", panel, {-450, -100}, {300, 50}, 24);
