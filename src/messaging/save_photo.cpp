@@ -21,7 +21,7 @@ constexpr auto kUploadLimit = std::chrono::seconds(30);
 }  // namespace
 
 void SavePhoto::Awake() {
-  lobby::SetBurmese(InputText, "ဤနေရာမှာလူကြီးမင်း၏မေးခွန်းများကိုရေးထည့်ပေးပါ");
+  lobby::SetBurmese(InputText, "ဤနေရာမှာလူကြီးမင်း၏မေးခွန်းများကိုရေးထည့်ပေးပါ");
 }
 
 void SavePhoto::ShowPrompt(std::string_view message) {

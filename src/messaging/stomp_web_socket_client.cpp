@@ -92,7 +92,7 @@ void StompWebSocketClient::AttachViews() {
   }
   lobby::SetBurmese(ErrorConfirmText, "သေချာပါတယ်။");
   lobby::SetBurmese(ErrorCancelText, "ပယ်ဖျက်ပါ။");
-  lobby::SetBurmese(PromptText, "ကွန်ရက်ချိတ်ဆက်မှု မအောင်မြင်ပါ။ ထပ်စမ်းကြည့်ပါ။");
+  lobby::SetBurmese(PromptText, "ကွန်ရက်ချိတ်ဆက်မှု မအောင်မြင်ပါ။ ထပ်စမ်းကြည့်ပါ။");
   // New views of a later lobby start empty; the server holds what the old ones showed.
   if (chatStarted_) {
     StartTask(ChatHistory());

@@ -35,7 +35,7 @@ TEST_F(FeedbackTest, MissingFieldIsRefusedBeforeSending) {
   t.Frames(2);
   EXPECT_EQ(RequestsTo(kFeedback), 0);
   EXPECT_TRUE(form.ErrorPromptPanel->activeSelf());
-  EXPECT_EQ(PromptShown(form), burmese::Display("ကျေးဇူးပြုပီးအချက်အလက်ပြည့်စုံအောင်ထည့်ပါ"));
+  EXPECT_EQ(PromptShown(form), burmese::Display("ကျေးဇူးပြုပီးအချက်အလက်ပြည့်စုံအောင်ထည့်ပါ"));
 }
 
 TEST_F(FeedbackTest, FormFieldsGoInOrderAndADeletedPictureIsLeftOut) {
