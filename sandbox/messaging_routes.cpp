@@ -34,7 +34,8 @@ HttpResponse Refuse(const HttpRequest& req, http::status status, const std::stri
   return ErrorResponse(req.version(), status, code, message);
 }
 
-int IntParameter(std::string_view target, std::string_view name, int fallback, int lowest, int highest) {
+int IntParameter(std::string_view target, std::string_view name, int fallback, int lowest,
+                 int highest) {
   const std::string text = QueryParameter(target, name);
   int value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -46,7 +47,9 @@ bool IsPicture(std::string_view bytes) {
   return bytes.starts_with("\x89PNG\r\n\x1a\n") || bytes.starts_with("\xFF\xD8\xFF");
 }
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
 
 Json ChatRecord(const StoredMessage& m) {
   const std::string author = m.sender == "ADMIN" ? "ADMIN" : std::to_string(m.userId);
@@ -83,20 +86,26 @@ std::string HostOf(const HttpRequest& req) {
 
 FormParse ReadForm(const HttpRequest& req) {
   auto type = req.find(http::field::content_type);
-  return ParseMultipart(type == req.end() ? std::string_view() : std::string_view(type->value().data(), type->value().size()),
+  return ParseMultipart(type == req.end()
+                            ? std::string_view()
+                            : std::string_view(type->value().data(), type->value().size()),
                         req.body());
 }
 
-HttpResponse Upload(Context& context, MessagingStore& store, const HttpRequest& req, std::int64_t userId) {
+HttpResponse Upload(Context& context, MessagingStore& store, const HttpRequest& req,
+                    std::int64_t userId) {
   FormParse form = ReadForm(req);
   if (!form.ok()) return Refuse(req, http::status::bad_request, "BAD_REQUEST", form.error);
   const FormPart* file = FindPart(form.parts, "file");
-  if (!file || !file->fileName) return Refuse(req, http::status::bad_request, "BAD_REQUEST", "file part is required");
+  if (!file || !file->fileName)
+    return Refuse(req, http::status::bad_request, "BAD_REQUEST", "file part is required");
   if (file->data.size() > kMaxPictureBytes) {
-    return Refuse(req, http::status::payload_too_large, "FILE_TOO_LARGE", "Pictures are limited to 3 MB");
+    return Refuse(req, http::status::payload_too_large, "FILE_TOO_LARGE",
+                  "Pictures are limited to 3 MB");
   }
   if (!IsPicture(file->data)) {
-    return Refuse(req, http::status::unsupported_media_type, "NOT_A_PICTURE", "file must be a PNG or JPEG picture");
+    return Refuse(req, http::status::unsupported_media_type, "NOT_A_PICTURE",
+                  "file must be a PNG or JPEG picture");
   }
   const std::string type = file->data.starts_with("\xFF\xD8") ? "image/jpeg" : "image/png";
   const std::int64_t id = store.AddPicture(userId, type, file->data);
@@ -108,7 +117,8 @@ HttpResponse Upload(Context& context, MessagingStore& store, const HttpRequest& 
   Json out;
   out["timestamp"] = IsoNow();
   out["errorCode"] = "";
-  out["data"] = "http://" + HostOf(req) + "/api/v1/" + std::string(kPicturePrefix) + std::to_string(id);
+  out["data"] =
+      "http://" + HostOf(req) + "/api/v1/" + std::string(kPicturePrefix) + std::to_string(id);
   out["message"] = "Upload successful";
   res.body() = out.dump();
   return res;
@@ -118,7 +128,8 @@ HttpResponse ServePicture(MessagingStore& store, const HttpRequest& req, std::st
   std::int64_t id = 0;
   auto [ptr, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
   std::optional<StoredPicture> picture;
-  if (!idText.empty() && ec == std::errc() && ptr == idText.data() + idText.size()) picture = store.Picture(id);
+  if (!idText.empty() && ec == std::errc() && ptr == idText.data() + idText.size())
+    picture = store.Picture(id);
   if (!picture) return Refuse(req, http::status::not_found, "NOT_FOUND", "Not found");
   HttpResponse res{http::status::ok, req.version()};
   res.set(http::field::server, "casino-sandbox");
@@ -135,20 +146,24 @@ HttpResponse Feedback(MessagingStore& store, const HttpRequest& req, std::int64_
   const FormPart* phone = FindPart(form.parts, "phone");
   if (!content || !fullName || !phone || IsBlank(content->data) || IsBlank(fullName->data) ||
       IsBlank(phone->data)) {
-    return Refuse(req, http::status::bad_request, "BAD_REQUEST", "content, fullName and phone are required");
+    return Refuse(req, http::status::bad_request, "BAD_REQUEST",
+                  "content, fullName and phone are required");
   }
-  if (content->data.size() > kMaxFeedbackText || fullName->data.size() > 200 || phone->data.size() > 40) {
+  if (content->data.size() > kMaxFeedbackText || fullName->data.size() > 200 ||
+      phone->data.size() > 40) {
     return Refuse(req, http::status::bad_request, "BAD_REQUEST", "feedback is too long");
   }
   std::string fileName, file;
   if (const FormPart* picture = FindPart(form.parts, "file")) {
     if (picture->data.size() > kMaxPictureBytes || !IsPicture(picture->data)) {
-      return Refuse(req, http::status::bad_request, "BAD_REQUEST", "file must be a PNG or JPEG picture of 3 MB at most");
+      return Refuse(req, http::status::bad_request, "BAD_REQUEST",
+                    "file must be a PNG or JPEG picture of 3 MB at most");
     }
     fileName = picture->fileName.value_or("");
     file = picture->data;
   }
-  StoredFeedback stored = store.AddFeedback(userId, content->data, fullName->data, phone->data, fileName, file);
+  StoredFeedback stored =
+      store.AddFeedback(userId, content->data, fullName->data, phone->data, fileName, file);
   LogInfo("Feedback " + std::to_string(stored.id) + " from user " + std::to_string(userId));
   return JsonAnswer(req.version(), Json{{"id", stored.id}}, "Feedback received");
 }
@@ -170,28 +185,36 @@ std::optional<HttpResponse> HandleMessagingRest(Context& context, const HttpRequ
   MessagingStore store(*context.store);
   // Pictures are fetched by their address alone, as any picture on the web.
   if (picture) {
-    if (req.method() != http::verb::get) return Refuse(req, http::status::method_not_allowed, "METHOD_NOT_ALLOWED", "Method not allowed");
+    if (req.method() != http::verb::get)
+      return Refuse(req, http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
+                    "Method not allowed");
     return ServePicture(store, req, route.substr(kPicturePrefix.size()));
   }
   auto agent = req.find("agentCode");
   if (agent == req.end() || agent->value().size() > 64) {
-    return Refuse(req, http::status::bad_request, "AGENT_CODE_REQUIRED", "agentCode header is required");
+    return Refuse(req, http::status::bad_request, "AGENT_CODE_REQUIRED",
+                  "agentCode header is required");
   }
   std::optional<std::int64_t> userId;
   auto auth = req.find(http::field::authorization);
-  if (auth != req.end()) userId = context.Authenticate(std::string_view(auth->value().data(), auth->value().size()));
-  if (!userId) return Refuse(req, http::status::unauthorized, "UNAUTHORIZED", "Valid bearer token required");
+  if (auth != req.end())
+    userId = context.Authenticate(std::string_view(auth->value().data(), auth->value().size()));
+  if (!userId)
+    return Refuse(req, http::status::unauthorized, "UNAUTHORIZED", "Valid bearer token required");
 
   const std::string_view target(req.target().data(), req.target().size());
   const http::verb method = req.method();
   auto wrongMethod = [&] {
-    return Refuse(req, http::status::method_not_allowed, "METHOD_NOT_ALLOWED", "Method not allowed");
+    return Refuse(req, http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
+                  "Method not allowed");
   };
   if (route == "user/chat/messages") {
     if (method != http::verb::get) return wrongMethod();
     const int page = IntParameter(target, "page", 0, 0, 100000);
     const int size = IntParameter(target, "size", 20, 1, 100);
-    return JsonAnswer(req.version(), PageRecord(store.ChatPage(*userId, page, size), page, size, ChatRecord), "OK");
+    return JsonAnswer(req.version(),
+                      PageRecord(store.ChatPage(*userId, page, size), page, size, ChatRecord),
+                      "OK");
   }
   if (route == "user/chat/upload") {
     if (method != http::verb::post) return wrongMethod();
@@ -201,9 +224,10 @@ std::optional<HttpResponse> HandleMessagingRest(Context& context, const HttpRequ
     if (method != http::verb::get) return wrongMethod();
     const int page = IntParameter(target, "page", 0, 0, 100000);
     const int size = IntParameter(target, "size", 15, 1, 100);
-    return JsonAnswer(req.version(),
-                      PageRecord(store.NotificationPage(*userId, page, size), page, size, records::Notification),
-                      "OK");
+    return JsonAnswer(
+        req.version(),
+        PageRecord(store.NotificationPage(*userId, page, size), page, size, records::Notification),
+        "OK");
   }
   if (route.starts_with("user/notifications/") && route.ends_with("/read")) {
     if (method != http::verb::post) return wrongMethod();
@@ -248,12 +272,16 @@ std::optional<AdminResult> HandleMessagingAdmin(Context& context, std::string_vi
   }
   if (action == "stomp-heartbeats") {
     auto paused = body.find("paused");
-    if (paused == body.end() || !paused->is_boolean()) return AdminResult{400, "paused must be true or false", {}};
+    if (paused == body.end() || !paused->is_boolean())
+      return AdminResult{400, "paused must be true or false", {}};
     context.stompHeartbeatsPaused = paused->get<bool>();
-    LogInfo(std::string("STOMP heart-beats ") + (context.stompHeartbeatsPaused ? "paused" : "resumed"));
-    return AdminResult{200, {}, {{"paused", context.stompHeartbeatsPaused.load()},
-                                 {"received", context.stompHeartbeatsReceived.load()},
-                                 {"sent", context.stompHeartbeatsSent.load()}}};
+    LogInfo(std::string("STOMP heart-beats ") +
+            (context.stompHeartbeatsPaused ? "paused" : "resumed"));
+    return AdminResult{200,
+                       {},
+                       {{"paused", context.stompHeartbeatsPaused.load()},
+                        {"received", context.stompHeartbeatsReceived.load()},
+                        {"sent", context.stompHeartbeatsSent.load()}}};
   }
   return std::nullopt;
 }

@@ -45,7 +45,8 @@ Page<StoredMessage> MessagingStore::ChatPage(std::int64_t userId, int page, int 
             "SELECT id, user_id, sender, message, type, created_at FROM chat_messages "
             "WHERE user_id = ? ORDER BY id DESC LIMIT ? OFFSET ?");
     q.Bind(1, userId).Bind(2, std::int64_t{size}).Bind(3, std::int64_t{page} * size);
-    while (q.Step()) out.rows.push_back({q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5)});
+    while (q.Step())
+      out.rows.push_back({q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5)});
     return out;
   });
 }
@@ -88,7 +89,9 @@ std::optional<StoredNotification> MessagingStore::Notification(std::int64_t noti
 std::int64_t MessagingStore::AddPicture(std::int64_t userId, const std::string& contentType,
                                         const std::string& bytes) {
   return store_.WithDatabase([&](sqlite3* db) {
-    Query q(db, "INSERT INTO chat_pictures (user_id, content_type, bytes, created_at) VALUES (?, ?, ?, ?)");
+    Query q(
+        db,
+        "INSERT INTO chat_pictures (user_id, content_type, bytes, created_at) VALUES (?, ?, ?, ?)");
     q.Bind(1, userId).Bind(2, contentType).Bind(3, bytes, true).Bind(4, IsoNow());
     q.Step();
     return static_cast<std::int64_t>(sqlite3_last_insert_rowid(db));
@@ -108,11 +111,13 @@ StoredFeedback MessagingStore::AddFeedback(std::int64_t userId, const std::strin
                                            const std::string& fullName, const std::string& phone,
                                            const std::string& fileName, const std::string& file) {
   return store_.WithDatabase([&](sqlite3* db) {
-    StoredFeedback stored{0, userId, content, fullName, phone, fileName,
-                          static_cast<std::int64_t>(file.size()), IsoNow()};
-    Query q(db,
-            "INSERT INTO feedback (user_id, content, full_name, phone, file_name, file, created_at) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    StoredFeedback stored{
+        0,       userId, content, fullName, phone, fileName, static_cast<std::int64_t>(file.size()),
+        IsoNow()};
+    Query q(
+        db,
+        "INSERT INTO feedback (user_id, content, full_name, phone, file_name, file, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)");
     q.Bind(1, userId).Bind(2, content).Bind(3, fullName).Bind(4, phone).Bind(5, fileName);
     q.Bind(6, file, true).Bind(7, stored.createdAt);
     q.Step();
@@ -129,7 +134,8 @@ std::vector<StoredFeedback> MessagingStore::Feedback(std::int64_t userId) {
             "created_at FROM feedback WHERE user_id = ? ORDER BY id");
     q.Bind(1, userId);
     while (q.Step()) {
-      out.push_back({q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5), q.Int(6), q.Text(7)});
+      out.push_back(
+          {q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5), q.Int(6), q.Text(7)});
     }
     return out;
   });

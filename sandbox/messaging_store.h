@@ -43,7 +43,8 @@ class MessagingStore {
   bool MarkRead(std::int64_t userId, std::int64_t notificationId);
   std::optional<StoredNotification> Notification(std::int64_t notificationId);
 
-  std::int64_t AddPicture(std::int64_t userId, const std::string& contentType, const std::string& bytes);
+  std::int64_t AddPicture(std::int64_t userId, const std::string& contentType,
+                          const std::string& bytes);
   std::optional<StoredPicture> Picture(std::int64_t id);
 
   StoredFeedback AddFeedback(std::int64_t userId, const std::string& content,

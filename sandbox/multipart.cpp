@@ -10,7 +10,8 @@ constexpr std::size_t kMaxParts = 16;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return out;
 }
 
@@ -25,7 +26,8 @@ std::optional<std::string> Parameter(std::string_view header, std::string_view k
   std::size_t at = 0;
   while (at < header.size()) {
     std::size_t semi = header.find(';', at);
-    std::string_view item = Trim(header.substr(at, semi == std::string_view::npos ? semi : semi - at));
+    std::string_view item =
+        Trim(header.substr(at, semi == std::string_view::npos ? semi : semi - at));
     std::size_t eq = item.find('=');
     if (eq != std::string_view::npos && Lower(Trim(item.substr(0, eq))) == key) {
       std::string_view value = Trim(item.substr(eq + 1));

@@ -44,13 +44,18 @@ class Query {
   std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
   double Real(int column) { return sqlite3_column_double(stmt_, column); }
   Query& Bind(int index, std::string_view bytes, bool blob) {
-    if (blob) sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-    else sqlite3_bind_text(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    if (blob)
+      sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
+                        SQLITE_TRANSIENT);
+    else
+      sqlite3_bind_text(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
+                        SQLITE_TRANSIENT);
     return *this;
   }
   std::string Blob(int column) {
     const void* data = sqlite3_column_blob(stmt_, column);
-    return data ? std::string(static_cast<const char*>(data), sqlite3_column_bytes(stmt_, column)) : "";
+    return data ? std::string(static_cast<const char*>(data), sqlite3_column_bytes(stmt_, column))
+                : "";
   }
   std::string Text(int column) {
     const unsigned char* text = sqlite3_column_text(stmt_, column);

@@ -31,14 +31,16 @@ void ReadDetailClose::OnDisable() {
 
 void ReadDetailClose::Open(const std::string& content) {
   widgets::SetPopUpScale(ReadDetailObject, 0);
-  animations_.Run(*this, ReadDetailObject.get(),
-                  widgets::OpenPopUpAnimation(ReadDetailObject, ReadDetailPanel, animationDuration));
+  animations_.Run(
+      *this, ReadDetailObject.get(),
+      widgets::OpenPopUpAnimation(ReadDetailObject, ReadDetailPanel, animationDuration));
   lobby::SetBurmese(ContentText, content);
 }
 
 void ReadDetailClose::VipLevelCloseePopup() {
-  animations_.Run(*this, ReadDetailObject.get(),
-                  widgets::ClosePopUpAnimation(ReadDetailObject, ReadDetailPanel, animationDuration));
+  animations_.Run(
+      *this, ReadDetailObject.get(),
+      widgets::ClosePopUpAnimation(ReadDetailObject, ReadDetailPanel, animationDuration));
 }
 
 engine::Routine ReadDetailClose::MarkRead(std::int32_t id) {

@@ -29,7 +29,9 @@ void SavePhoto::ShowPrompt(std::string_view message) {
   lobby::SetBurmese(PromptText, message);
 }
 
-void SavePhoto::AskPermissionGal() { StartRoutine(PickAndUpload()); }
+void SavePhoto::AskPermissionGal() {
+  StartRoutine(PickAndUpload());
+}
 
 engine::Routine SavePhoto::PickAndUpload() {
   if (!gallery) co_return;
@@ -102,7 +104,8 @@ void SavePhoto::ShowLocally(const std::string& path) {
   item->SetSiblingIndex(0);
   if (auto* image = item->GetComponent<engine::Image>()) {
     platform::Image& picture = *decoded.image;
-    image->sprite = engine::Sprite::Create(path, picture.width, picture.height, std::move(picture.rgba));
+    image->sprite =
+        engine::Sprite::Create(path, picture.width, picture.height, std::move(picture.rgba));
     image->preserveAspect = true;
   }
 }

@@ -47,12 +47,14 @@ std::string FailureMessage(const std::string& body) {
 }  // namespace
 
 void SentSuggestion::Awake() {
-  lobby::SetBurmese(TopText, "လူကြီးမင်း၏အကြံပြုချက်များသည်ကျွန်ုပ်တိုဂိမ်းဝန်ဆောင်မှုများကိုပိုမိုကောင်းမွန်စေရန်အထောက်အကူ ဖြစ်စေပါသည်။");
+  lobby::SetBurmese(TopText,
+                    "လူကြီးမင်း၏အကြံပြုချက်များသည်ကျွန်ုပ်တိုဂိမ်းဝန်ဆောင်မှုများကိုပိုမိုကောင်းမွန်စေရန်အထောက်အကူ ဖြစ်စေပါသည်။");
   lobby::SetBurmese(MiddleInput, " လူကြီးမင်း၏ အဖိုးတန်အကြံပြုချက်များကို ရေးထည့်ပါ။ (စကားလုံး ၂၀၀ အတွင်းသာ)");
   lobby::SetBurmese(UploadPhoto, "ဓာတ်ပုံတင်ခြင်း");
   lobby::SetBurmese(Name, "နာမည်အမှန်");
   lobby::SetBurmese(MobilePhone, "မိုဘိုင်းဖုန်းနံပါတ်");
-  lobby::SetBurmese(RedText, "အဖြေကိုမိုဘိုင်းလ်ဖုန်းနံပါတ်ဖြင့်စစ်ဆေးရန်လိုအပ်ကြောင်းအကြုံပြုလိုပါသည်။ အမှန်တစ်ကယ်မိုဘိုင်းလ်နံပါတ်ကိုဖြည့်ပါ");
+  lobby::SetBurmese(RedText,
+                    "အဖြေကိုမိုဘိုင်းလ်ဖုန်းနံပါတ်ဖြင့်စစ်ဆေးရန်လိုအပ်ကြောင်းအကြုံပြုလိုပါသည်။ အမှန်တစ်ကယ်မိုဘိုင်းလ်နံပါတ်ကိုဖြည့်ပါ");
 }
 
 void SentSuggestion::ShowPrompt(std::string_view message) {
@@ -60,7 +62,9 @@ void SentSuggestion::ShowPrompt(std::string_view message) {
   lobby::SetBurmese(PromptText, message);
 }
 
-void SentSuggestion::AskPermissionGal() { StartRoutine(Pick()); }
+void SentSuggestion::AskPermissionGal() {
+  StartRoutine(Pick());
+}
 
 engine::Routine SentSuggestion::Pick() {
   if (!gallery) co_return;

@@ -33,13 +33,17 @@ void StompWebSocketClient::OnSingletonAwake() {
       (std::filesystem::path(engine::Application::persistentDataPath()) / "ChatImages").string();
   std::error_code ec;
   std::filesystem::create_directories(chatImageFolder, ec);
-  if (ec) Log::Error("cannot create the chat picture folder " + chatImageFolder + ": " + ec.message());
+  if (ec)
+    Log::Error("cannot create the chat picture folder " + chatImageFolder + ": " + ec.message());
 }
 
-void StompWebSocketClient::Start() { StartTask(WaitForToken()); }
+void StompWebSocketClient::Start() {
+  StartTask(WaitForToken());
+}
 
 void StompWebSocketClient::OnSingletonDestroy() {
-  if (photoListener_ && listenedPhoto_) listenedPhoto_->OnImageUploadSuccess.RemoveListener(photoListener_);
+  if (photoListener_ && listenedPhoto_)
+    listenedPhoto_->OnImageUploadSuccess.RemoveListener(photoListener_);
   // No DISCONNECT: the socket is closed and the server ends the session with it.
   if (ws) {
     ws->onOpen.RemoveAllListeners();
@@ -82,7 +86,8 @@ void StompWebSocketClient::StartChatSystems() {
 
 void StompWebSocketClient::AttachViews() {
   if (listenedPhoto_.get() != savePhoto.get()) {
-    if (photoListener_ && listenedPhoto_) listenedPhoto_->OnImageUploadSuccess.RemoveListener(photoListener_);
+    if (photoListener_ && listenedPhoto_)
+      listenedPhoto_->OnImageUploadSuccess.RemoveListener(photoListener_);
     photoListener_ = 0;
     listenedPhoto_ = savePhoto;
     if (auto* photo = savePhoto.get()) {
@@ -106,6 +111,12 @@ engine::Routine StompWebSocketClient::InitWebSocket() {
   isConnecting = true;
   heartbeat_ = {};
   const std::uint64_t attempt = ++attempt_;
+  if (GlobalValueManager::wsUrl.empty()) {
+    Log::Error("WebSocket connect failed: no messaging address is configured");
+    OpenWarning();
+    isConnecting = false;
+    co_return;
+  }
   platform::WebSocketOptions options;
   options.subprotocols = {"v12.stomp"};
   options.headers = {{"Authorization", "Bearer " + APIManager::Token}};
@@ -237,18 +248,24 @@ void StompWebSocketClient::HeartbeatTick() {
 
 void StompWebSocketClient::OpenWarning() {
   widgets::SetPopUpScale(ErrorPromptObject, 0);
-  animations_.Run(*this, ErrorPromptObject.get(),
-                  widgets::OpenPopUpAnimation(ErrorPromptObject, ErrorPromptPanel, kWarningSeconds));
+  animations_.Run(
+      *this, ErrorPromptObject.get(),
+      widgets::OpenPopUpAnimation(ErrorPromptObject, ErrorPromptPanel, kWarningSeconds));
 }
 
 void StompWebSocketClient::WarningClosePopup() {
-  animations_.Run(*this, ErrorPromptObject.get(),
-                  widgets::ClosePopUpAnimation(ErrorPromptObject, ErrorPromptPanel, kWarningSeconds));
+  animations_.Run(
+      *this, ErrorPromptObject.get(),
+      widgets::ClosePopUpAnimation(ErrorPromptObject, ErrorPromptPanel, kWarningSeconds));
 }
 
-void StompWebSocketClient::DoLogin() { engine::SceneManager::LoadScene(kLoginScene); }
+void StompWebSocketClient::DoLogin() {
+  engine::SceneManager::LoadScene(kLoginScene);
+}
 
-void StompWebSocketClient::OnRetryButton() { StartRoutine(Reconnect()); }
+void StompWebSocketClient::OnRetryButton() {
+  StartRoutine(Reconnect());
+}
 
 engine::Routine StompWebSocketClient::Reconnect() {
   Log::Info("Manual Reconnect triggered");

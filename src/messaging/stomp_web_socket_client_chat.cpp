@@ -77,7 +77,8 @@ engine::Routine StompWebSocketClient::ChatHistory() {
         GameObject* bubble = NewEntry(support ? AdminImageItem : UserImageItem, TextContent, false);
         if (!bubble) continue;
         if (auto* time = ChildText(bubble, "Time")) time->text = date;
-        StartTask(LoadChatImage(entry.message, Ref<engine::Image>(bubble->GetComponent<engine::Image>())));
+        StartTask(LoadChatImage(entry.message,
+                                Ref<engine::Image>(bubble->GetComponent<engine::Image>())));
       } else {
         GameObject* bubble = NewEntry(support ? AdminText : UserText, TextContent, false);
         if (!bubble) continue;
@@ -93,7 +94,8 @@ void StompWebSocketClient::HandleChatMessage(const StompChatMessage& message) {
   if (message.type == "IMAGE") {
     GameObject* bubble = NewEntry(AdminImageItem, TextContent, true);
     if (bubble) {
-      StartTask(LoadChatImage(message.message, Ref<engine::Image>(bubble->GetComponent<engine::Image>())));
+      StartTask(LoadChatImage(message.message,
+                              Ref<engine::Image>(bubble->GetComponent<engine::Image>())));
       if (auto* time = ChildText(bubble, "Time")) time->text = message.createdAt;
     }
     ScrollToBottomNow();
@@ -108,7 +110,8 @@ void StompWebSocketClient::HandleChatMessage(const StompChatMessage& message) {
     } else {
       if (picture) {
         picture->SetActive(true);
-        StartTask(LoadChatImage(message.message, Ref<engine::Image>(picture->GetComponent<engine::Image>())));
+        StartTask(LoadChatImage(message.message,
+                                Ref<engine::Image>(picture->GetComponent<engine::Image>())));
       }
       if (GameObject* real = bubble->Find("RealText")) real->SetActive(false);
     }
@@ -144,12 +147,14 @@ void StompWebSocketClient::ScrollToBottomNow() {
   auto* scroll = scrollRect.get();
   if (!scroll) return;
   if (GameObject* content = TextContent.get()) {
-    if (auto* rect = content->rectTransform()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+    if (auto* rect = content->rectTransform())
+      engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
   }
   scroll->SetVerticalNormalizedPosition(0);
 }
 
-engine::Routine StompWebSocketClient::LoadChatImage(std::string address, Ref<engine::Image> target) {
+engine::Routine StompWebSocketClient::LoadChatImage(std::string address,
+                                                    Ref<engine::Image> target) {
   if (address.empty() || !target) co_return;
   const std::filesystem::path file =
       std::filesystem::path(chatImageFolder) / (platform::Md5Hex(address) + ".png");
@@ -159,8 +164,10 @@ engine::Routine StompWebSocketClient::LoadChatImage(std::string address, Ref<eng
     platform::FileReadResult cached = platform::ReadWholeFile(file);
     if (cached.status == platform::FileReadResult::Status::Ok) {
       platform::ImageResult decoded = platform::DecodeImage(std::string_view(cached.contents));
-      if (decoded) picture = std::move(decoded.image);
-      else Log::Warning("Chat image cache unreadable: " + file.string() + ": " + decoded.error);
+      if (decoded)
+        picture = std::move(decoded.image);
+      else
+        Log::Warning("Chat image cache unreadable: " + file.string() + ": " + decoded.error);
     }
   }
   if (!picture) {
@@ -180,8 +187,8 @@ engine::Routine StompWebSocketClient::LoadChatImage(std::string address, Ref<eng
   }
   auto* image = target.get();
   if (!image) co_return;
-  image->sprite = engine::Sprite::Create(address, picture->width, picture->height,
-                                         std::move(picture->rgba));
+  image->sprite =
+      engine::Sprite::Create(address, picture->width, picture->height, std::move(picture->rgba));
   image->preserveAspect = true;
 }
 

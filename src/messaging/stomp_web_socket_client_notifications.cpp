@@ -59,13 +59,15 @@ engine::Routine StompWebSocketClient::UserNotification() {
     for (GameObject* child : old) engine::Destroy(child);
     if (!res.data) return;
     for (const NotiContent& n : res.data->content) {
-      GameObject* entry = NewEntry(n.read ? ReadNotifications : UnReadNotifications,
-                                   notificationParent, false);
+      GameObject* entry =
+          NewEntry(n.read ? ReadNotifications : UnReadNotifications, notificationParent, false);
       if (!entry) continue;
       NotiClicker* clicker = FillEntry(entry, n.notificationType, n.updatedAt);
       if (!clicker) continue;
-      if (n.read) clicker->Initialize(n.content);
-      else clicker->ReadNoti(n.content, n.id);
+      if (n.read)
+        clicker->Initialize(n.content);
+      else
+        clicker->ReadNoti(n.content, n.id);
     }
   };
   co_await session::SendRest(*services.http, std::move(call), std::move(reactions));

@@ -13,7 +13,7 @@ using platform::HttpMethod;
 
 TEST_F(MessagingTest, HistoryIsAppendedInServerOrderAndLiveMessagesGoFirst) {
   historyAnswer = Page({ChatEntry("ADMIN", "newest from support"), ChatEntry("admin", "lower a"),
-                          ChatEntry("42", "player's own", "TEXT", "2026-12-20T23:10:00Z")});
+                        ChatEntry("42", "player's own", "TEXT", "2026-12-20T23:10:00Z")});
   Connect();
   auto entries = Children(client->TextContent);
   ASSERT_EQ(entries.size(), 3u);
@@ -36,9 +36,11 @@ TEST_F(MessagingTest, HistoryIsAppendedInServerOrderAndLiveMessagesGoFirst) {
   EXPECT_EQ(entries[1]->name, "AdminText");
   EXPECT_EQ(TextOf(entries[1], "RealText"), "live reply");
   EXPECT_EQ(client->CsText->text(), "");
-  EXPECT_EQ(Sent().back(), std::string("SEND\ndestination:/app/chat\ncontent-type:application/json\n"
-                                       "content-length:37\n\n{\"message\":\"\u1000\u1001\u1002\",\"type\":\"TEXT\"}") +
-                               '\0');
+  EXPECT_EQ(
+      Sent().back(),
+      std::string("SEND\ndestination:/app/chat\ncontent-type:application/json\n"
+                  "content-length:37\n\n{\"message\":\"\u1000\u1001\u1002\",\"type\":\"TEXT\"}") +
+          '\0');
   EXPECT_FLOAT_EQ(client->scrollRect->verticalNormalizedPosition(), 0.0f);
 }
 
@@ -76,8 +78,8 @@ TEST_F(MessagingTest, AddressTextShowsAPictureAndTheSecondDownloadIsServedFromTh
       std::filesystem::path(client->chatImageFolder) / (platform::Md5Hex(address) + ".png");
   EXPECT_TRUE(std::filesystem::exists(cached));
 
-  Socket().PeerSendText(MessageFrame(R"({"message":")" + address +
-                                     R"(","type":"IMAGE","createdAt":"12:30"})"));
+  Socket().PeerSendText(
+      MessageFrame(R"({"message":")" + address + R"(","type":"IMAGE","createdAt":"12:30"})"));
   t.Frames(3);
   entries = Children(client->TextContent);
   ASSERT_EQ(entries.size(), 2u);
@@ -99,8 +101,10 @@ class PictureSendingTest : public MessagingTest {
 };
 
 TEST_F(PictureSendingTest, ThreeMegabytesExactlyIsTheLargestPictureSent) {
-  http.Script(HttpMethod::Post, kUpload,
-              {200, R"({"timestamp":"","errorCode":"","data":"https://cdn.example.test/up.png","message":"ok"})"});
+  http.Script(
+      HttpMethod::Post, kUpload,
+      {200,
+       R"({"timestamp":"","errorCode":"","data":"https://cdn.example.test/up.png","message":"ok"})"});
   Connect();
   auto* photo = client->savePhoto.get();
   ASSERT_TRUE(photo);
@@ -127,8 +131,9 @@ TEST_F(PictureSendingTest, ThreeMegabytesExactlyIsTheLargestPictureSent) {
   EXPECT_EQ(upload.timeout, std::chrono::milliseconds(30000));
   EXPECT_EQ(photo->FinalPath, path);
   // The address goes out as a picture message; the local copy is shown scaled to 1024 px.
-  EXPECT_TRUE(Sent().back().find(R"({"message":"https://cdn.example.test/up.png","type":"IMAGE"})") !=
-              std::string::npos);
+  EXPECT_TRUE(
+      Sent().back().find(R"({"message":"https://cdn.example.test/up.png","type":"IMAGE"})") !=
+      std::string::npos);
   auto entries = Children(client->TextContent);
   ASSERT_FALSE(entries.empty());
   auto* sprite = entries[0]->GetComponent<engine::Image>()->sprite.get();

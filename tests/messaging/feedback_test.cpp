@@ -79,7 +79,8 @@ TEST_F(FeedbackTest, FailureShowsTheServersBurmeseMessageConverted) {
   EXPECT_TRUE(t.log.Contains("Upload failed: "));
   EXPECT_EQ(form.ContentInput->text(), "more games");
 
-  for (const std::string body : {std::string(), std::string("<html>"), std::string(R"({"message":""})")}) {
+  for (const std::string body :
+       {std::string(), std::string("<html>"), std::string(R"({"message":""})")}) {
     http.Script(HttpMethod::Post, kFeedback, {500, body});
     form.UploadFeedback();
     t.Frames(3);

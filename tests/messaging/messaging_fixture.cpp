@@ -14,28 +14,37 @@ namespace messaging::testing {
 std::string Page(const std::vector<platform::JsonValue>& content) {
   platform::JsonValue list = platform::JsonValue::array();
   for (const auto& c : content) list.push_back(c);
-  return platform::JsonValue{{"timestamp", "2026-12-25T00:00:00Z"},
-                             {"errorCode", ""},
-                             {"data", {{"content", list}, {"page", 0}, {"size", 20}, {"totalElements", content.size()}}},
-                             {"message", "OK"}}
+  return platform::JsonValue{
+      {"timestamp", "2026-12-25T00:00:00Z"},
+      {"errorCode", ""},
+      {"data", {{"content", list}, {"page", 0}, {"size", 20}, {"totalElements", content.size()}}},
+      {"message", "OK"}}
       .dump();
 }
 
 platform::JsonValue ChatEntry(const std::string& createdBy, const std::string& message,
                               const std::string& type, const std::string& createdAt) {
-  return {{"version", 0},      {"createdAt", createdAt}, {"updatedAt", createdAt},
-          {"createdBy", createdBy}, {"updatedBy", createdBy}, {"id", 1},
-          {"conversionId", 7}, {"userId", "42"},        {"message", message},
-          {"type", type}};
+  return {{"version", 0},           {"createdAt", createdAt},
+          {"updatedAt", createdAt}, {"createdBy", createdBy},
+          {"updatedBy", createdBy}, {"id", 1},
+          {"conversionId", 7},      {"userId", "42"},
+          {"message", message},     {"type", type}};
 }
 
-platform::JsonValue NotiEntry(int id, const std::string& type, bool read, const std::string& content) {
-  return {{"version", 0},           {"createdAt", "2026-12-24T10:00:00Z"},
-          {"updatedAt", "2026-12-24T10:00:00Z"}, {"createdBy", "ADMIN"},
-          {"updatedBy", "ADMIN"},   {"id", id},
-          {"title", "t"},           {"content", content},
-          {"image", nullptr},       {"notificationType", type},
-          {"userId", "42"},         {"sendNotificationId", nullptr},
+platform::JsonValue NotiEntry(int id, const std::string& type, bool read,
+                              const std::string& content) {
+  return {{"version", 0},
+          {"createdAt", "2026-12-24T10:00:00Z"},
+          {"updatedAt", "2026-12-24T10:00:00Z"},
+          {"createdBy", "ADMIN"},
+          {"updatedBy", "ADMIN"},
+          {"id", id},
+          {"title", "t"},
+          {"content", content},
+          {"image", nullptr},
+          {"notificationType", type},
+          {"userId", "42"},
+          {"sendNotificationId", nullptr},
           {"read", read}};
 }
 
@@ -68,7 +77,9 @@ void MessagingTest::SetUp() {
   historyAnswer = notificationAnswer = Page({});
 }
 
-void MessagingTest::TearDown() { session::APIManager::Token.clear(); }
+void MessagingTest::TearDown() {
+  session::APIManager::Token.clear();
+}
 
 StompWebSocketClient& MessagingTest::Open() {
   if (!scripted_) {

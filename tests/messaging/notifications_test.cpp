@@ -40,7 +40,8 @@ TEST_F(MessagingTest, ReloadDestroysALiveEntryThatArrivedWhileLoading) {
 }
 
 TEST_F(MessagingTest, TappingUnreadMarksItReadAndReloadsTappingReadSendsNothing) {
-  notificationAnswer = Page({NotiEntry(42, "A", false, "the whole text"), NotiEntry(7, "B", true, "old")});
+  notificationAnswer =
+      Page({NotiEntry(42, "A", false, "the whole text"), NotiEntry(7, "B", true, "old")});
   http.Script(HttpMethod::Post, "/api/v1/user/notifications/42/read", {200, "{}"});
   Connect();
   // The detail listens while the message pop-up is shown.

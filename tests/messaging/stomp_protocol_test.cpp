@@ -16,8 +16,7 @@ TEST(StompProtocol, FramesAreBuiltByteForByte) {
        "Authorization:Bearer tok\n\n\0"s},
       {ChatSubscribeFrame(kChatTopic),
        "SUBSCRIBE\nid:sub-0\ndestination:/user/queue/messages\n\n\0"s},
-      {NotificationSubscribeFrame(),
-       "SUBSCRIBE\nid:sub-1\ndestination:/user/notifications\n\n\0"s},
+      {NotificationSubscribeFrame(), "SUBSCRIBE\nid:sub-1\ndestination:/user/notifications\n\n\0"s},
       // Three Burmese letters are nine UTF-8 bytes.
       {SendFrame(kChatDestination, "\u1000\u1001\u1002"),
        "SEND\ndestination:/app/chat\ncontent-type:application/json\ncontent-length:9\n\n"
@@ -48,8 +47,8 @@ TEST(StompProtocol, HeartbeatNegotiationFollowsStomp12) {
   } cases[] = {
       {std::nullopt, {0, 0}},
       {"0,0", {0, 0}},
-      {"10000,0", {0, 10000}},      // the server beats; it wants none from us
-      {"0,1000", {10000, 0}},       // it wants beats: at our slower offer
+      {"10000,0", {0, 10000}},  // the server beats; it wants none from us
+      {"0,1000", {10000, 0}},   // it wants beats: at our slower offer
       {"30000,30000", {30000, 30000}},
       {"1000,1000", {10000, 10000}},
       {"x,1", {0, 0}},

@@ -107,7 +107,8 @@ class DesktopGalleryPicker : public GalleryPicker, private engine::FramePoller {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2) {
       engine::Log::Warning("gallery: no file chooser can open here");
     }
-    while (!output_.empty() && (output_.back() == '\n' || output_.back() == '\r')) output_.pop_back();
+    while (!output_.empty() && (output_.back() == '\n' || output_.back() == '\r'))
+      output_.pop_back();
     auto pending = std::exchange(pending_, nullptr);
     if (pending) pending->Complete(output_.empty() ? PickAnswer{} : PickAnswer{output_});
   }

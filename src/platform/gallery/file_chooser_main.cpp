@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* mime = argc > 1 ? argv[1] : "image/*";
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
   GtkFileFilter* filter = gtk_file_filter_new();
   gtk_file_filter_add_mime_type(filter, mime);
   gtk_file_filter_set_name(filter, mime);

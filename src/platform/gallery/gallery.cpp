@@ -5,7 +5,9 @@
 namespace platform {
 
 namespace detail {
-void ResumeGalleryWaiter(std::coroutine_handle<> h) { engine::ResumeRoutine(h); }
+void ResumeGalleryWaiter(std::coroutine_handle<> h) {
+  engine::ResumeRoutine(h);
+}
 }  // namespace detail
 
 namespace {

@@ -52,8 +52,8 @@ void Resize(GameObject* window, Vector2 size, const char* close) {
   }
 }
 
-engine::InputField* Input(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
-                          const std::string& hintName, const std::string& hint = {}) {
+engine::InputField* Input(const std::string& name, GameObject* parent, Vector2 position,
+                          Vector2 size, const std::string& hintName, const std::string& hint = {}) {
   GameObject* object = Ui(name, parent, position, size);
   AddImage(object, nullptr, Color::White());
   auto* field = object->AddComponent<engine::InputField>();
@@ -142,17 +142,19 @@ std::pair<GameObject*, engine::Text*> Prompt(const std::string& name, GameObject
   auto* text = Label("PromptText", window, {0, 50}, {680, 200}, 30);
   text->isBurmese = true;
   engine::Weak<GameObject> weak(panel);
-  Button("PromptConfirm", window, {0, -120}, {220, 76}, "button_green",
-         [weak] {
-           if (auto* p = weak.get()) p->SetActive(false);
-         },
-         "OK");
+  Button(
+      "PromptConfirm", window, {0, -120}, {220, 76}, "button_green",
+      [weak] {
+        if (auto* p = weak.get()) p->SetActive(false);
+      },
+      "OK");
   panel->SetActive(false);
   return {panel, text};
 }
 
 void BuildChat(StompWebSocketClient* client, messaging::SavePhoto* photo, GameObject* panel) {
-  auto [scroll, content] = ScrollList("scrollRect", "TextContent", panel, {0, 60}, {1300, 560}, true);
+  auto [scroll, content] =
+      ScrollList("scrollRect", "TextContent", panel, {0, 60}, {1300, 560}, true);
   GameObject* templates = Ui("ChatTemplates", panel, {0, 0}, {10, 10});
   templates->SetActive(false);
   client->AdminText = TextBubble("AdminText", templates, true);
@@ -199,7 +201,8 @@ void BuildNotifications(StompWebSocketClient* client, messaging::ReadDetailClose
   templates->SetActive(false);
   auto entry = [&](const std::string& name, bool read) {
     GameObject* e = Ui(name, templates, {0, 0}, {1100, 100});
-    AddImage(e, Art("panel_light"), read ? Color{0.5f, 0.5f, 0.55f, 1} : Color{0.95f, 0.8f, 0.4f, 1});
+    AddImage(e, Art("panel_light"),
+             read ? Color{0.5f, 0.5f, 0.55f, 1} : Color{0.95f, 0.8f, 0.4f, 1});
     auto* type = Label("NotiType", e, {-200, 15}, {640, 50}, 30, read ? kLight : kInk);
     type->alignment = engine::TextAnchor::MiddleLeft;
     auto* date = Label("Date", e, {-200, -28}, {640, 34}, 22, read ? kLight : kInk);
@@ -211,7 +214,8 @@ void BuildNotifications(StompWebSocketClient* client, messaging::ReadDetailClose
   client->ReadNotifications = entry("ReadNotifications", true);
   client->UnReadNotifications = entry("UnReadNotifications", false);
 
-  auto [backdrop, popup] = MakePopUpPair("ReadDetailPanel", "ReadDetailObject", window, {1000, 600});
+  auto [backdrop, popup] =
+      MakePopUpPair("ReadDetailPanel", "ReadDetailObject", window, {1000, 600});
   AddImage(popup, Art("panel_popup"));
   auto* text = Label("ContentText", popup, {0, 30}, {880, 420}, 30);
   text->isBurmese = true;
@@ -226,15 +230,18 @@ void BuildNotifications(StompWebSocketClient* client, messaging::ReadDetailClose
 }
 
 void BuildWarning(StompWebSocketClient* client, GameObject* canvas) {
-  auto [backdrop, window] = MakePopUpPair("ErrorPromptPanel", "ErrorPromptObject", canvas, {860, 420});
+  auto [backdrop, window] =
+      MakePopUpPair("ErrorPromptPanel", "ErrorPromptObject", canvas, {860, 420});
   AddImage(window, Art("panel_popup"));
   auto* prompt = Label("PromptText", window, {0, 60}, {760, 200}, 32);
   prompt->isBurmese = true;
   GameObject* retry = Button("OnRetryButton", window, {-180, -130}, {300, 90}, "button_green",
                              Call(client, [](StompWebSocketClient& c) { c.OnRetryButton(); }), "");
-  GameObject* cancel = Button("WarningClosePopup", window, {180, -130}, {300, 90}, "button_red",
-                              Call(client, [](StompWebSocketClient& c) { c.WarningClosePopup(); }), "");
-  client->ErrorConfirmText = Label("ErrorConfirmText", retry, {0, 0}, {300, 90}, 26, Color::White());
+  GameObject* cancel =
+      Button("WarningClosePopup", window, {180, -130}, {300, 90}, "button_red",
+             Call(client, [](StompWebSocketClient& c) { c.WarningClosePopup(); }), "");
+  client->ErrorConfirmText =
+      Label("ErrorConfirmText", retry, {0, 0}, {300, 90}, 26, Color::White());
   client->ErrorCancelText = Label("ErrorCancelText", cancel, {0, 0}, {300, 90}, 26, Color::White());
   client->PromptText = prompt;
   window->transform().localScale = {0, 0, 1};
@@ -271,7 +278,8 @@ StompWebSocketClient* BuildMessagingPopups(GameObject* canvas, GameObject* servi
     };
   };
   Button("ChatTab", serviceWindow, {-560, 340}, {240, 70}, "button_gold", show(true), "Chat");
-  Button("FeedbackTab", serviceWindow, {-300, 340}, {240, 70}, "button_gold", show(false), "Feedback");
+  Button("FeedbackTab", serviceWindow, {-300, 340}, {240, 70}, "button_gold", show(false),
+         "Feedback");
 
   auto* contact = serviceWindow->AddComponent<messaging::UserContact>();
   contact->settings = services.settings;

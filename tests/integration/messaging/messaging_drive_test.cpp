@@ -64,10 +64,10 @@ class MessagingDriveTest : public ::testing::Test {
     std::ofstream(file) << script;
     const std::string base = "127.0.0.1:" + std::to_string(port);
     std::string command = std::string(CASINO_BINARY) + " --headless --data-dir '" +
-                          (folder / "data").string() + "' --cache-dir '" + (folder / "cache").string() +
-                          "' --api http://" + base + "/ --ws ws://" + base +
-                          "/api/v1/ws --game-ws ws://" + base + " --agent-code SANDBOX --drive '" +
-                          file.string() + "'";
+                          (folder / "data").string() + "' --cache-dir '" +
+                          (folder / "cache").string() + "' --api http://" + base + "/ --ws ws://" +
+                          base + "/api/v1/ws --game-ws ws://" + base +
+                          " --agent-code SANDBOX --drive '" + file.string() + "'";
     return std::async(std::launch::async, [command] { return integration::RunCommand(command); });
   }
 
@@ -121,8 +121,9 @@ TEST_F(MessagingDriveTest, ChatPicturesAndANotificationPlayEndToEnd) {
   {
     platform::Image image{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 180)};
     auto png = platform::EncodePng(image);
-    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png.png->data()),
-                                                   static_cast<std::streamsize>(png.png->size()));
+    std::ofstream(picture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.png->data()),
+               static_cast<std::streamsize>(png.png->size()));
   }
   auto run = Start("chat", std::string(kEnter) + R"(tap //Menu/ServiceSettinngShowPopup
 wait_for "//TextContent/AdminText/RealText[@text='Welcome back']" appears 60
@@ -165,7 +166,9 @@ log error
   EXPECT_NE(address.find("/api/v1/files/chat/"), std::string::npos) << address;
 
   // A notification pushed live appears on top; tapping it marks it read at the sandbox.
-  json note = Admin("notify", {{"title", "Deposit"}, {"content", "Your deposit is in"}, {"notificationType", "Deposit"}});
+  json note = Admin(
+      "notify",
+      {{"title", "Deposit"}, {"content", "Your deposit is in"}, {"notificationType", "Deposit"}});
   EXPECT_EQ(note["delivered"], 1) << note.dump();
   const std::int64_t noteId = note["id"].get<std::int64_t>();
 
@@ -186,10 +189,13 @@ log heart-beat
   auto beats = [&] { return Admin("stomp-heartbeats", {{"paused", false}}); };
   // Both sides agree on 10 s (the client offers 10 s, the server asks for 1 s): after two of
   // the server's beats and one of the client's the link has been up for at least 10 s.
-  ASSERT_TRUE(Eventually([&] {
-    json counts = beats();
-    return counts["sent"].get<int>() >= 2 && counts["received"].get<int>() >= 1;
-  }, 90)) << beats().dump();
+  ASSERT_TRUE(Eventually(
+      [&] {
+        json counts = beats();
+        return counts["sent"].get<int>() >= 2 && counts["received"].get<int>() >= 1;
+      },
+      90))
+      << beats().dump();
   json still = Admin("chat", {{"message", "still up"}});
   EXPECT_EQ(still["delivered"], 1) << still.dump();
 
@@ -200,7 +206,8 @@ log heart-beat
   const double detected = std::chrono::duration<double>(Clock::now() - paused).count();
   ASSERT_EQ(done.exitCode, 0) << done.output;
   EXPECT_NE(done.output.find("STOMP heart-beat: sending every 10000 ms, expecting every 10000 ms"),
-            std::string::npos) << done.output;
+            std::string::npos)
+      << done.output;
   EXPECT_NE(done.output.find("STOMP heart-beat missed"), std::string::npos) << done.output;
   EXPECT_GE(detected, 15.0);
   EXPECT_LE(detected, 30.0);

@@ -106,6 +106,10 @@ std::vector<std::string> LobbyTest::SentSince(std::size_t first) const {
   const auto& requests = http.requests();
   for (std::size_t i = first; i < requests.size(); ++i) {
     std::string path = platform::HttpUrlPath(requests[i].url);
+    // The messaging client of the lobby loads its own lists; they are not the lobby's steps.
+    if (path.starts_with("/api/v1/user/chat/") || path.starts_with("/api/v1/user/notifications")) {
+      continue;
+    }
     std::string query;
     if (auto q = path.find('?'); q != std::string::npos) {
       query = path.substr(path.find("gameType=", q) + 9);

@@ -47,7 +47,8 @@ class MessagingEndpoints : public ::testing::Test {
   HttpResult Post(const std::string& path, const std::string& body, const std::string& token,
                   bool multipart = false) {
     Headers headers = {{"agentCode", "SANDBOX"}, {"Authorization", "Bearer " + token}};
-    headers.emplace_back("Content-Type", multipart ? "multipart/form-data; boundary=XyZ" : "application/json");
+    headers.emplace_back("Content-Type",
+                         multipart ? "multipart/form-data; boundary=XyZ" : "application/json");
     return Http(port, "POST", path, body, headers);
   }
   json Admin(const std::string& action, json body) {
@@ -59,14 +60,16 @@ class MessagingEndpoints : public ::testing::Test {
   }
   // A logged-in STOMP connection with both subscriptions.
   void Login(WsClient& ws, const std::string& heartbeat = "10000,10000") {
-    ASSERT_TRUE(ws.Connect(port, "/api/v1/ws", "v12.stomp", {{"Authorization", "Bearer " + player.token}}));
+    ASSERT_TRUE(
+        ws.Connect(port, "/api/v1/ws", "v12.stomp", {{"Authorization", "Bearer " + player.token}}));
     ws.SendBinary("CONNECT\naccept-version:1.2\nheart-beat:" + heartbeat +
                   "\nhost:127.0.0.1\nAuthorization:Bearer " + player.token + "\n\n\0"s);
     auto connected = ws.Read();
     ASSERT_TRUE(connected && connected->starts_with("CONNECTED")) << connected.value_or("none");
     connectedFrame = *connected;
     ws.SendBinary("SUBSCRIBE\nid:sub-0\ndestination:/user/queue/messages\n\n\0"s);
-    ws.SendBinary("SUBSCRIBE\nid:sub-1\ndestination:/user/notifications\nreceipt:subscribed\n\n\0"s);
+    ws.SendBinary(
+        "SUBSCRIBE\nid:sub-1\ndestination:/user/notifications\nreceipt:subscribed\n\n\0"s);
     auto receipt = ws.Read();
     ASSERT_TRUE(receipt && receipt->starts_with("RECEIPT")) << receipt.value_or("none");
   }
@@ -78,7 +81,8 @@ class MessagingEndpoints : public ::testing::Test {
 };
 
 TEST_F(MessagingEndpoints, UploadedPictureIsServedBackByItsAddress) {
-  HttpResult up = Post("/api/v1/user/chat/upload", Form({{"file", "photo.png", kPng}}), player.token, true);
+  HttpResult up =
+      Post("/api/v1/user/chat/upload", Form({{"file", "photo.png", kPng}}), player.token, true);
   ASSERT_EQ(up.status, 200) << up.body;
   const std::string address = up.Json()["data"];
   const std::size_t path = address.find("/api/v1/files/chat/");
@@ -87,13 +91,23 @@ TEST_F(MessagingEndpoints, UploadedPictureIsServedBackByItsAddress) {
   EXPECT_EQ(picture.status, 200);
   EXPECT_EQ(picture.body, kPng);
 
-  EXPECT_EQ(Post("/api/v1/user/chat/upload", Form({{"file", "a.png", "not a picture"}}), player.token, true).status, 415);
-  EXPECT_EQ(Post("/api/v1/user/chat/upload", Form({{"file", "a.png", kPng}}), "bad-token", true).status, 401);
+  EXPECT_EQ(Post("/api/v1/user/chat/upload", Form({{"file", "a.png", "not a picture"}}),
+                 player.token, true)
+                .status,
+            415);
+  EXPECT_EQ(
+      Post("/api/v1/user/chat/upload", Form({{"file", "a.png", kPng}}), "bad-token", true).status,
+      401);
   EXPECT_EQ(Post("/api/v1/user/chat/upload", "--XyZ\r\nbroken", player.token, true).status, 400);
   // A picture of 3 MB passes the body limit that the other paths keep at 64 KB.
   std::string big = kPng + std::string(3145728 - kPng.size(), 'x');
-  EXPECT_EQ(Post("/api/v1/user/chat/upload", Form({{"file", "big.png", big}}), player.token, true).status, 200);
-  EXPECT_EQ(Post("/api/v1/user/chat/upload", Form({{"file", "big.png", big + "x"}}), player.token, true).status, 413);
+  EXPECT_EQ(
+      Post("/api/v1/user/chat/upload", Form({{"file", "big.png", big}}), player.token, true).status,
+      200);
+  EXPECT_EQ(
+      Post("/api/v1/user/chat/upload", Form({{"file", "big.png", big + "x"}}), player.token, true)
+          .status,
+      413);
 }
 
 TEST_F(MessagingEndpoints, ChatHistoryIsNewestFirstWithSupportAuthoredA) {
@@ -120,7 +134,10 @@ TEST_F(MessagingEndpoints, ChatHistoryIsNewestFirstWithSupportAuthoredA) {
   EXPECT_EQ(page["content"][1]["message"], burmese);
   EXPECT_EQ(page["content"][1]["createdBy"], player.userId);
   EXPECT_EQ(page["totalElements"], 2);
-  EXPECT_EQ(Get("/api/v1/user/chat/messages?page=0&size=1", player.token).Json()["data"]["content"].size(), 1u);
+  EXPECT_EQ(Get("/api/v1/user/chat/messages?page=0&size=1", player.token)
+                .Json()["data"]["content"]
+                .size(),
+            1u);
 }
 
 TEST_F(MessagingEndpoints, NotificationsListPushAndMarkReadOnlyTheirOwn) {
@@ -128,22 +145,30 @@ TEST_F(MessagingEndpoints, NotificationsListPushAndMarkReadOnlyTheirOwn) {
   Login(ws);
   Admin("notify", {{"title", "t"}, {"content", "Deposit done"}, {"notificationType", "Deposit"}});
   auto live = ws.Read();
-  ASSERT_TRUE(live && live->find("\"notificationType\"") != std::string::npos) << live.value_or("none");
-  json list = Get("/api/v1/user/notifications?page=0&size=15", player.token).Json()["data"]["content"];
+  ASSERT_TRUE(live && live->find("\"notificationType\"") != std::string::npos)
+      << live.value_or("none");
+  json list =
+      Get("/api/v1/user/notifications?page=0&size=15", player.token).Json()["data"]["content"];
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]["read"], false);
   const int id = list[0]["id"];
   Player other = MakeGuest(port);
-  EXPECT_EQ(Post("/api/v1/user/notifications/" + std::to_string(id) + "/read", "", other.token).status, 404);
-  EXPECT_EQ(Post("/api/v1/user/notifications/" + std::to_string(id) + "/read", "", player.token).status, 200);
+  EXPECT_EQ(
+      Post("/api/v1/user/notifications/" + std::to_string(id) + "/read", "", other.token).status,
+      404);
+  EXPECT_EQ(
+      Post("/api/v1/user/notifications/" + std::to_string(id) + "/read", "", player.token).status,
+      200);
   EXPECT_EQ(Admin("notification", {{"id", id}})["read"], true);
   EXPECT_EQ(Post("/api/v1/user/notifications/x/read", "", player.token).status, 404);
 }
 
 TEST_F(MessagingEndpoints, FeedbackIsStoredAndListedForTheAdmin) {
   HttpResult sent = Post("/api/v1/user/feedback",
-                         Form({{"content", "", "more fish games"}, {"fullName", "", "Ko Ko"},
-                               {"phone", "", "0912345"}, {"file", "shot.png", kPng}}),
+                         Form({{"content", "", "more fish games"},
+                               {"fullName", "", "Ko Ko"},
+                               {"phone", "", "0912345"},
+                               {"file", "shot.png", kPng}}),
                          player.token, true);
   ASSERT_EQ(sent.status, 200) << sent.body;
   HttpResult missing = Post("/api/v1/user/feedback",
@@ -161,9 +186,12 @@ TEST_F(MessagingEndpoints, FeedbackIsStoredAndListedForTheAdmin) {
 
 TEST(Multipart, MalformedBodiesAreRefused) {
   const std::string type = "multipart/form-data; boundary=\"b\"";
-  EXPECT_TRUE(ParseMultipart(type, "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nv\r\n--b--").ok());
-  for (const std::string body : {""s, "--b"s, "--b\r\nno-headers"s, "--b\r\nX: y\r\n\r\nv\r\n--b--"s,
-                                 "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nunterminated"s}) {
+  EXPECT_TRUE(
+      ParseMultipart(type, "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nv\r\n--b--")
+          .ok());
+  for (const std::string body :
+       {""s, "--b"s, "--b\r\nno-headers"s, "--b\r\nX: y\r\n\r\nv\r\n--b--"s,
+        "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nunterminated"s}) {
     EXPECT_FALSE(ParseMultipart(type, body).ok()) << body;
   }
   EXPECT_FALSE(ParseMultipart("application/json", "").ok());
