@@ -99,10 +99,16 @@ void StompWebSocketClient::AttachViews() {
   lobby::SetBurmese(ErrorCancelText, "ပယ်ဖျက်ပါ။");
   lobby::SetBurmese(PromptText, "ကွန်ရက်ချိတ်ဆက်မှု မအောင်မြင်ပါ။ ထပ်စမ်းကြည့်ပါ။");
   // New views of a later lobby start empty; the server holds what the old ones showed.
-  if (chatStarted_) {
-    StartTask(ChatHistory());
-    StartTask(UserNotification());
+  if (!chatStarted_) return;
+  // Another account came in through the start screen: the old connection speaks for the old
+  // one, so it makes way for a connection of the new account before the lists load.
+  if (ws && !APIManager::Token.empty() && APIManager::Token != connectedToken_) {
+    Log::Info("Account changed: reconnecting chat");
+    StartRoutine(SwitchAccount());
+    return;
   }
+  StartTask(ChatHistory());
+  StartTask(UserNotification());
 }
 
 engine::Routine StompWebSocketClient::InitWebSocket() {
@@ -120,6 +126,7 @@ engine::Routine StompWebSocketClient::InitWebSocket() {
   platform::WebSocketOptions options;
   options.subprotocols = {"v12.stomp"};
   options.headers = {{"Authorization", "Bearer " + APIManager::Token}};
+  connectedToken_ = APIManager::Token;
   const platform::WebSocketFactory& factory =
       webSocketFactory ? webSocketFactory : platform::DefaultWebSocketFactory();
   ws = factory(GlobalValueManager::wsUrl, options);
@@ -265,6 +272,12 @@ void StompWebSocketClient::DoLogin() {
 
 void StompWebSocketClient::OnRetryButton() {
   StartRoutine(Reconnect());
+}
+
+engine::Routine StompWebSocketClient::SwitchAccount() {
+  co_await Reconnect();
+  StartTask(ChatHistory());
+  StartTask(UserNotification());
 }
 
 engine::Routine StompWebSocketClient::Reconnect() {

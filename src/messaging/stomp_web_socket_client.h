@@ -100,6 +100,7 @@ class StompWebSocketClient : public engine::Singleton<StompWebSocketClient> {
  private:
   engine::Routine WaitForToken();
   engine::Routine Reconnect();
+  engine::Routine SwitchAccount();
   void StartChatSystems();
   void OpenWarning();
   void OnOpen();
@@ -118,6 +119,7 @@ class StompWebSocketClient : public engine::Singleton<StompWebSocketClient> {
 
   bool chatStarted_ = false;
   std::uint64_t attempt_ = 0;
+  std::string connectedToken_;  // the token the current connection logged in with
   Heartbeat heartbeat_;
   double lastReceived_ = 0;
   double lastSent_ = 0;

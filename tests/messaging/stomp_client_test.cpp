@@ -107,6 +107,23 @@ TEST_F(MessagingTest, SecondInstanceLeavesTheFirstAndItsConnectionUntouched) {
   EXPECT_EQ(RequestsTo(kHistory), 2);
 }
 
+TEST_F(MessagingTest, AnotherAccountsLobbyReconnectsWithItsToken) {
+  Connect();
+  session::APIManager::Token = "other-account";
+  Open();
+  t.Frames(3);
+  ASSERT_EQ(hub.createdCount(), 2);
+  EXPECT_EQ(Socket().options().headers[0].second, "Bearer other-account");
+  EXPECT_TRUE(Sent()[0].find("Authorization:Bearer other-account\n") != std::string::npos);
+  // The new account's lists are loaded after the switch.
+  const platform::HttpRequest& last = http.requests().back();
+  EXPECT_EQ(last.headers[1].second, "Bearer other-account");
+  // The same account's next lobby keeps its connection.
+  Open();
+  t.Frames(3);
+  EXPECT_EQ(hub.createdCount(), 2);
+}
+
 TEST_F(MessagingTest, ErrorShowsTheWarningAndRetryConnectsAgain) {
   Connect();
   Socket().PeerDrop("reset");
