@@ -2,6 +2,7 @@
 
 #include "sandbox/context.h"
 #include "sandbox/log.h"
+#include "sandbox/messaging_routes.h"
 #include "sandbox/records.h"
 #include "sandbox/vip_routes.h"
 #include "sandbox/wallet_routes.h"
@@ -158,6 +159,7 @@ AdminResult Admin::Handle(std::string_view action, const nlohmann::json& body) {
   }
   if (auto vip = HandleVipAdmin(context_, action, *userId, body)) return std::move(*vip);
   if (auto wallet = HandleWalletAdmin(context_, action, *userId, body)) return std::move(*wallet);
+  if (auto messaging = HandleMessagingAdmin(context_, action, *userId, body)) return std::move(*messaging);
   return Failure(404, "unknown admin action");
 }
 

@@ -76,6 +76,11 @@ struct Context {
   ScriptQueue scripts;
   PictureStore pictures;
   std::atomic<std::int64_t> nextMessageId{1};
+  // Messaging broker heart-beats: an admin can pause the broker's own (to try a client's
+  // dead-link detection); the counts say how many went each way.
+  std::atomic<bool> stompHeartbeatsPaused{false};
+  std::atomic<std::int64_t> stompHeartbeatsSent{0};
+  std::atomic<std::int64_t> stompHeartbeatsReceived{0};
 
   // The user of a bearer token ("Bearer <token>" or the bare token), if it is valid.
   std::optional<std::int64_t> Authenticate(std::string_view authorization);

@@ -1,5 +1,7 @@
 #include "sandbox/http_session.h"
 
+#include <algorithm>
+
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -11,6 +13,7 @@
 #include "sandbox/context.h"
 #include "sandbox/game_session.h"
 #include "sandbox/log.h"
+#include "sandbox/messaging_routes.h"
 #include "sandbox/rest_api.h"
 #include "sandbox/stomp_session.h"
 
@@ -46,9 +49,23 @@ asio::awaitable<void> RunHttpSession(std::shared_ptr<Context> context, asio::ip:
   for (;;) {
     http::request_parser<http::string_body> parser;
     parser.header_limit(16 * 1024);
-    parser.body_limit(context->options.maxBodyBytes);
+    // The header names the path: only the upload paths may carry a picture. The parser checks
+    // a declared length against its limit while reading the header, so the limit starts at the
+    // upload size and comes down for every other path.
+    parser.body_limit(std::max(context->options.maxBodyBytes, context->options.maxUploadBytes));
     stream.expires_after(std::chrono::seconds(30));
-    auto [ec, read] = co_await http::async_read(stream, buffer, parser, token);
+    auto [headerError, headerRead] = co_await http::async_read_header(stream, buffer, parser, token);
+    (void)headerRead;
+    beast::error_code limitError;
+    if (!headerError && !IsUploadTarget({parser.get().target().data(), parser.get().target().size()})) {
+      parser.body_limit(context->options.maxBodyBytes);
+      if (parser.content_length() && *parser.content_length() > context->options.maxBodyBytes) {
+        limitError = http::error::body_limit;
+      }
+    }
+    auto [ec, read] = headerError  ? std::tuple(headerError, std::size_t{0})
+                      : limitError ? std::tuple(limitError, std::size_t{0})
+                                   : co_await http::async_read(stream, buffer, parser, token);
     (void)read;
     if (ec) {
       std::optional<HttpResponse> refusal;

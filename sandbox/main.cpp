@@ -55,7 +55,7 @@ std::optional<long long> ToInteger(const std::string& text) {
 
 int Usage() {
   std::cerr << "usage: casino-sandbox [--port N] [--db FILE] [--seed N] [--sign-window SECONDS]\n"
-               "                      [--threads N] [--admin-key-file FILE]\n"
+               "                      [--threads N] [--admin-key-file FILE] [--stomp-heartbeat-ms N]\n"
                "                      [--initial-amount N] [--initial-gold N]\n"
                "       casino-sandbox admin --port N [--key-file FILE] ACTION [key=value ...]\n"
                "                      [--json BODY]\n"
@@ -147,6 +147,10 @@ int RunServer(Args args) {
     else if (arg == "--threads" && *number > 0 && *number <= 64) options.threads = static_cast<int>(*number);
     else if (arg == "--initial-amount" && *number >= 0) options.initialAmount = *number;
     else if (arg == "--initial-gold" && *number >= 0) options.initialGold = *number;
+    // The broker's heart-beat offer: it can beat every N ms, and wants one every N ms.
+    else if (arg == "--stomp-heartbeat-ms" && *number >= 0 && *number <= 3600000) {
+      options.stompHeartbeatSendMs = options.stompHeartbeatReceiveMs = static_cast<int>(*number);
+    }
     else return Usage();
   }
   if (const char* secret = std::getenv("CASINO_SANDBOX_SIGN_SECRET")) options.signSecret = secret;

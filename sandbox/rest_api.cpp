@@ -9,6 +9,7 @@
 #include "sandbox/lobby_routes.h"
 #include "sandbox/log.h"
 #include "sandbox/profile_routes.h"
+#include "sandbox/messaging_routes.h"
 #include "sandbox/records.h"
 #include "sandbox/wallet_routes.h"
 
@@ -175,6 +176,7 @@ HttpResponse HandleRest(Context& context, const HttpRequest& req) {
   if (auto lobby = HandleLobbyRest(context, req, route)) return std::move(*lobby);
   if (auto wallet = HandleWalletRest(context, req, route)) return std::move(*wallet);
   if (auto profile = HandleProfileRest(context, req, route)) return std::move(*profile);
+  if (auto messaging = HandleMessagingRest(context, req, route)) return std::move(*messaging);
 
   struct Route {
     std::string_view path;

@@ -37,6 +37,9 @@ struct ServerOptions {
   int threads = 2;
   std::size_t maxBodyBytes = 64 * 1024;
   std::size_t maxMessageBytes = 64 * 1024;
+  // Bodies of the two upload paths (a chat picture, a feedback form): 3 MB pictures and the
+  // form around them.
+  std::size_t maxUploadBytes = 3 * 1024 * 1024 + 64 * 1024;
   int pbkdf2Iterations = 210000;
   std::chrono::hours tokenLifetime{24 * 30};
   std::int64_t initialAmount = 100000;
@@ -44,8 +47,10 @@ struct ServerOptions {
   // A daily bonus of this amount opened for each player at the first bonus check, so a fresh
   // sandbox has something to claim; 0 opens none.
   std::int64_t welcomeBonus = 500;
-  // The server's heart-beat offer in CONNECTED: it sends every `stompHeartbeatSendMs` and asks
-  // for none from the client (the app sends none).
+  // The server's heart-beat offer in CONNECTED ("sx,sy" of STOMP 1.2): it can send every
+  // `stompHeartbeatSendMs` and wants one every `stompHeartbeatReceiveMs` (0 = none); the rates
+  // used are negotiated with the client's offer, and a client silent for twice the agreed
+  // receive interval is dropped.
   int stompHeartbeatSendMs = 10000;
   int stompHeartbeatReceiveMs = 0;
   InfoSettings infos;

@@ -4,6 +4,7 @@
 // that rolls back unless committed. Callers hold the store's lock around them.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct sqlite3;
@@ -26,12 +27,14 @@ class Statement {
   Statement& Bind(int index, double value);
   Statement& Bind(int index, const std::string& value);
   Statement& BindNull(int index);
+  Statement& BindBlob(int index, std::string_view bytes);
   // True while a row is available; false when done. Throws on failure, except for constraint
   // violations, which Step reports through `constraintFailed`.
   bool Step();
   std::int64_t Int(int column);
   double Real(int column);
   std::string Text(int column);
+  std::string Blob(int column);
 
   bool constraintFailed = false;
 

@@ -185,8 +185,10 @@ asio::awaitable<void> StompSession::HeartbeatLoop(int intervalMs) {
       CloseAfterQueued(beast::websocket::close_code::policy_error);
       break;
     }
-    if (sendHeartbeatMs_ > 0 && now - lastSent >= std::chrono::milliseconds(sendHeartbeatMs_)) {
+    if (sendHeartbeatMs_ > 0 && now - lastSent >= std::chrono::milliseconds(sendHeartbeatMs_) &&
+        !context_->stompHeartbeatsPaused) {
       Send("\n");
+      ++context_->stompHeartbeatsSent;
       lastSent = now;
     }
   }
@@ -212,8 +214,10 @@ asio::awaitable<void> StompSession::Run(beast::http::request<beast::http::string
     (void)size;
     if (ec) break;
     lastReceived_ = std::chrono::steady_clock::now();
+    // Text and binary messages carry frames alike (the app sends binary ones).
     reader.Append(beast::buffers_to_string(buffer.data()));
     buffer.consume(buffer.size());
+    if (reader.TakeHeartbeatSeen()) ++context_->stompHeartbeatsReceived;
     while (auto frame = reader.Next()) {
       try {
         open = HandleFrame(*frame);

@@ -152,8 +152,13 @@ bool App::Setup() {
     return false;
   }
 
-  wiring_ = std::make_shared<ClientWiring>([] { return BackKeyDown(); }, TrustedCaFile(options_, configured),
-                                           std::get<route_check::RouteCheckSettings>(routeCheck));
+  auto wiring = std::make_shared<ClientWiring>([] { return BackKeyDown(); },
+                                               TrustedCaFile(options_, configured),
+                                               std::get<route_check::RouteCheckSettings>(routeCheck));
+  // A driven client never opens a chooser dialog: `pick_file` answers instead.
+  if (driver_) wiring->gallery().scripted = true;
+  galleryScript_ = &wiring->gallery().script();
+  wiring_ = wiring;
   std::string first = options_.scene;
   if (first.empty()) first = engine::SceneManager::IsRegistered("Login") ? "Login" : kSplashScene;
   if (!engine::SceneManager::IsRegistered(first)) {
@@ -242,6 +247,10 @@ int App::Run() {
     if (!driver_ || driver_->idle()) SDL_Delay(static_cast<Uint32>(options_.dt * 1000));
   }
   return exitCode_;
+}
+
+platform::ScriptedGalleryPicker* App::GalleryScript() {
+  return wiring_ ? galleryScript_ : nullptr;
 }
 
 }  // namespace shell

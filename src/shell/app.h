@@ -36,6 +36,7 @@ class App : public driver::DriverHost, public engine::FramePoller {
   std::optional<std::string> Screenshot(const std::string& file) override;
   void Quit(int exitCode) override;
   engine::GameObject* LastPressTarget() const override { return input_.lastPressTarget(); }
+  platform::ScriptedGalleryPicker* GalleryScript() override;
 
   // The platform back key went down this frame (Escape on the desktop).
   static bool BackKeyDown();
@@ -51,6 +52,7 @@ class App : public driver::DriverHost, public engine::FramePoller {
   std::unique_ptr<Host> host_;          // first in, last out: textures die with it
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<engine::Engine> engine_;
+  platform::ScriptedGalleryPicker* galleryScript_ = nullptr;  // inside wiring_
   std::shared_ptr<void> wiring_;        // services and scenes; goes before the engine
   InputRouter input_;
   std::unique_ptr<driver::Driver> driver_;

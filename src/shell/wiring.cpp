@@ -61,6 +61,7 @@ struct ClientWiring::Impl {
   std::unique_ptr<platform::HttpClient> http;
   // Every WebSocket of the client (the game server's, the messaging one) comes from here.
   platform::WebSocketFactory webSockets;
+  std::unique_ptr<platform::SwitchableGalleryPicker> gallery;
 };
 
 ClientWiring::ClientWiring(std::function<bool()> backKeyDown, const std::string& caFile,
@@ -78,7 +79,12 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown, const std::string&
   session::Services services{impl_->settings.get(), impl_->secure.get(), impl_->http.get()};
   RegisterSplashScene();
   scenes::RegisterLoginScene({services, false, backKeyDown});
-  scenes::RegisterLobbyScene({services, backKeyDown});
+  impl_->gallery =
+      std::make_unique<platform::SwitchableGalleryPicker>(platform::CreateDesktopGalleryPicker());
+  scenes::LobbySceneOptions lobbyOptions{services};
+  lobbyOptions.backKeyDown = backKeyDown;
+  lobbyOptions.messaging = {impl_->webSockets, impl_->gallery.get(), {}};
+  scenes::RegisterLobbyScene(lobbyOptions);
   scenes::RegisterBuffaloRoomScene({impl_->settings.get(), impl_->http.get()});
   scenes::RegisterBuffaloScene({impl_->settings.get(), impl_->webSockets, ""});
   scenes::RegisterWhiteBuffaloScene({impl_->settings.get(), impl_->webSockets, ""});
@@ -96,5 +102,7 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown, const std::string&
 }
 
 ClientWiring::~ClientWiring() { platform::VpnPlugin::Install(nullptr); }
+
+platform::SwitchableGalleryPicker& ClientWiring::gallery() { return *impl_->gallery; }
 
 }  // namespace shell

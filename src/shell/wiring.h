@@ -8,6 +8,7 @@
 #include <string>
 
 #include "route_check/route_check_settings.h"
+#include "platform/gallery/gallery.h"
 #include "session/service_config.h"
 #include "shell/config.h"
 
@@ -36,6 +37,8 @@ class ClientWiring {
   ~ClientWiring();
   ClientWiring(const ClientWiring&) = delete;
   ClientWiring& operator=(const ClientWiring&) = delete;
+
+  platform::SwitchableGalleryPicker& gallery();
 
  private:
   struct Impl;

@@ -48,7 +48,8 @@ void LayoutGroup::LateUpdate() {
 
 Vector2 VerticalLayoutGroup::Arrange() {
   RectTransform* own = gameObject()->rectTransform();
-  const auto kids = LayoutChildren(gameObject());
+  auto kids = LayoutChildren(gameObject());
+  if (reverseArrangement) std::reverse(kids.begin(), kids.end());
   const float inner = own->size().x - padding.left - padding.right;
   float y = padding.top, widest = 0;
   for (std::size_t i = 0; i < kids.size(); ++i) {

@@ -19,6 +19,8 @@ class LayoutGroup : public Behaviour {
   RectOffset padding;
   float spacing = 0;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
+  // Places the last child first (a chat list whose first entry, the newest, sits at the end).
+  bool reverseArrangement = false;
   // Placed children and the size they need (width, height) including padding.
   virtual Vector2 Arrange() = 0;
   void MarkForRebuild() { dirty_ = true; }

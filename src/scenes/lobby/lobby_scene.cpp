@@ -332,6 +332,9 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
     }
   }
 
+  BuildMessagingPopups(canvas, menu->ServiceSettingObject.get(), menu->ImmediateObject.get(),
+                       options.services, options.messaging);
+
   // ---- update panel, message prompt, covers ----
   GameObject* update = FullScreen("UpdateGame", canvas);
   AddImage(update, nullptr, kBackdrop);

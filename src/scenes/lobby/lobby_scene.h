@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/scene.h"
+#include "scenes/lobby/messaging_popups.h"
 #include "session/services.h"
 
 namespace lobby {
@@ -18,6 +19,7 @@ struct LobbySceneOptions {
   session::Services services;
   // Whether the platform back key went down this frame; it opens the quit panel.
   std::function<bool()> backKeyDown;
+  MessagingPlatform messaging;
 };
 
 // Builds the lobby into `scene` and returns its controller.

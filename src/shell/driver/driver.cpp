@@ -13,6 +13,7 @@
 #include "engine/pointer_input.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "platform/gallery/gallery.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
@@ -629,6 +630,22 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     r["levels"] = counts;
     r["lines"] = lines;
     return r;
+  }
+  if (cmd == "pick_file") {
+    platform::ScriptedGalleryPicker* gallery = host_.GalleryScript();
+    if (!gallery) return fail(kBadRequest, "this client has no gallery picker");
+    std::string answer = a.contains("path") && a["path"].is_string() ? a["path"].get<std::string>() : "";
+    if (answer.empty()) return fail(kBadRequest, "pick_file takes a path, cancel or deny");
+    if (answer == "deny") {
+      gallery->DenyNextPermission();
+    } else if (answer == "cancel") {
+      gallery->AnswerPick(std::nullopt);
+    } else {
+      std::error_code ec;
+      std::filesystem::path path = std::filesystem::absolute(answer, ec);
+      gallery->AnswerPick(ec ? answer : path.string());
+    }
+    return ok();
   }
   if (cmd == "quit") {
     auto code = a.contains("code") ? IntArg(a, "code") : std::optional<int>(0);

@@ -19,6 +19,9 @@
 namespace engine {
 class GameObject;
 }
+namespace platform {
+class ScriptedGalleryPicker;
+}
 
 namespace shell::driver {
 
@@ -35,6 +38,8 @@ class DriverHost {
   virtual void Quit(int exitCode) = 0;
   // Null when nothing interactive took the last press.
   virtual engine::GameObject* LastPressTarget() const = 0;
+  // Where `pick_file` answers the gallery picker; null when the client has none.
+  virtual platform::ScriptedGalleryPicker* GalleryScript() { return nullptr; }
 };
 
 // The log lines since the driver's last `log` request, the newest kept when there are many

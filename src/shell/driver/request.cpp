@@ -12,7 +12,8 @@ using nlohmann::json;
 
 constexpr std::string_view kCommands[] = {
     "hello", "scene", "load", "find", "find_all", "dump", "text", "get", "tap", "drag", "type",
-    "key", "slide", "toggle", "select", "wait", "frames", "wait_for", "screenshot", "log", "quit"};
+    "key", "slide", "toggle", "select", "wait", "frames", "wait_for", "screenshot", "log",
+    "pick_file", "quit"};
 
 struct Token {
   std::string text;
@@ -114,6 +115,11 @@ std::optional<std::string> MapPlain(const std::string& cmd, const std::vector<To
     return std::nullopt;
   }
   if (cmd == "scene") return n == 0 ? std::nullopt : usage("no arguments");
+  if (cmd == "pick_file") {
+    if (n != 1) return usage("a path, cancel or deny");
+    out["path"] = a[0].text;
+    return std::nullopt;
+  }
   if (cmd == "load") {
     if (n != 1) return usage("a scene name");
     out["scene"] = a[0].text;

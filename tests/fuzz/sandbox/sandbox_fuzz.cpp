@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "sandbox/context.h"
+#include "sandbox/multipart.h"
 #include "sandbox/rest_api.h"
 #include "sandbox/spin_handler.h"
 #include "sandbox/requests.h"
@@ -70,6 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.set(boost::beast::http::field::authorization, "Bearer " + shared.token);
     request.body() = std::string(text);
     (void)sandbox::HandleRest(*shared.context, request);
+  }
+
+  // The uploads' multipart bodies.
+  for (const auto& part : sandbox::ParseMultipart("multipart/form-data; boundary=XyZ", text).parts) {
+    (void)sandbox::FindPart({part}, part.name);
   }
 
   sandbox::stomp::FrameReader reader(4096);

@@ -108,6 +108,10 @@ std::vector<std::string> LobbyTest::SentSince(std::size_t first) const {
     std::string path = platform::HttpUrlPath(requests[i].url);
     // The provider bar asks for the products on its own, outside the start sequences.
     if (path.find("/operators/products") != std::string::npos) continue;
+    // The messaging client of the lobby loads its own lists; they are not the lobby's steps.
+    if (path.starts_with("/api/v1/user/chat/") || path.starts_with("/api/v1/user/notifications")) {
+      continue;
+    }
     std::string query;
     if (auto q = path.find('?'); q != std::string::npos) {
       query = path.substr(path.find("gameType=", q) + 9);

@@ -74,6 +74,10 @@ TEST_F(LobbyTest, StartSequencesRunEveryStepInOrderWhateverTheOutcome) {
     for (const auto& r : fresh.requests()) {
       std::string path = platform::HttpUrlPath(r.url);
       if (path.find("/operators/products") != std::string::npos) continue;  // the provider bar
+      // The messaging client's own list loads are not steps of the lobby's sequence.
+      if (path.starts_with("/api/v1/user/chat/") || path.starts_with("/api/v1/user/notifications")) {
+        continue;
+      }
       std::string label = std::string(platform::HttpMethodName(r.method)) + " " +
                           path.substr(13, path.find('?') - 13);
       if (path.find("gameType=") != std::string::npos)
