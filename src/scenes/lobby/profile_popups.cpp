@@ -270,6 +270,11 @@ void BuildSettings(const session::Services& services, GameObject* window) {
   if (!burmese) languageCaption->text = "Language: English";
   language->onToggleOn.AddListener(choose(true));
   language->onToggleOff.AddListener(choose(false));
+
+  // The diagnostic route check has its own screen.
+  GameObject* routeCheck = PlainButton("RouteCheck", window, {0, -220}, {440, 80}, "button_blue",
+                                       [] { engine::SceneManager::LoadScene("RouteCheck"); });
+  Label("Text", routeCheck, {0, 0}, {440, 80}, 30, Color::White(), "Network route check");
 }
 
 }  // namespace

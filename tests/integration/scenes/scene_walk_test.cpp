@@ -31,8 +31,8 @@ std::vector<std::string> SceneReplies(const std::string& output) {
 TEST(SceneWalkTest, EveryTransitionLandsOnARegisteredScene) {
   const fs::path folder = integration::FreshTestFolder("casino-scenes-");
   const fs::path script = folder / "walk.drive";
-  // The lobby has no button of its own for the room choice yet, so the walk loads it as the
-  // lobby would; every other step is a player's tap.
+  // Every step is a player's tap: the lobby's game buttons, a catalog tile, the settings' route
+  // check, each screen's way back, and logging out.
   std::ofstream(script) << R"(wait_for //LoginLoading disappears 60
 {"id": "where", "cmd": "scene"}
 tap //UserQuitLogin
@@ -42,7 +42,7 @@ tap //AgentInviteCodePanel//UserLoginWithoutAgentCode
 wait_for //MainMenuScreen appears 60
 wait_for //LoginPage disappears 60
 {"id": "where", "cmd": "scene"}
-load BuffaloChooseRoom
+tap //BuffaloLoadSceneClicker
 wait_for //Connectingpanel disappears 30
 {"id": "where", "cmd": "scene"}
 tap //BuffaloChooseRoom/Buffalo
@@ -53,11 +53,34 @@ tap //TopBar/MainMenu
 wait_for //MainMenuScreen appears 60
 wait_for //LoginPage disappears 60
 {"id": "where", "cmd": "scene"}
-load BuffaloChooseRoom
+tap //WhiteBuffaloLoadSceneClicker
 wait_for //Connectingpanel disappears 30
-tap //BuffaloChooseRoom/MainMenu
+{"id": "where", "cmd": "scene"}
+tap //MainMenu
 wait_for //MainMenuScreen appears 60
 wait_for //LoginPage disappears 60
+{"id": "where", "cmd": "scene"}
+wait_for //BuffaloContent/JackpotSlotItem[0] appears 30
+tap //BuffaloContent/JackpotSlotItem[0]
+wait_for //RoomSelector appears 10
+{"id": "where", "cmd": "scene"}
+tap //MainMenu
+wait_for //MainMenuScreen appears 60
+{"id": "where", "cmd": "scene"}
+tap //SlotCabinet
+wait_for //SlotMachineController appears 20
+wait_for //loadingScreen disappears 30
+{"id": "where", "cmd": "scene"}
+tap //MainMenu
+wait_for //MainMenuScreen appears 60
+{"id": "where", "cmd": "scene"}
+tap //UserSettingShowPopup
+wait 0.5
+tap //RouteCheck
+wait_for //RouteCheckScreen appears 10
+{"id": "where", "cmd": "scene"}
+tap //MainMenu
+wait_for //MainMenuScreen appears 60
 {"id": "where", "cmd": "scene"}
 wait_for //Logout appears 60
 tap //Logout
@@ -70,7 +93,9 @@ wait_for //LoginLoading disappears 60
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(SceneReplies(run.output),
             (std::vector<std::string>{"Login", "MainMenu1", "BuffaloChooseRoom", "Buffalo",
-                                      "MainMenu", "MainMenu1", "Login"}))
+                                      "MainMenu", "WhiteBuffaloChooseRoom", "MainMenu1", "gate",
+                                      "MainMenu", "SlotCabinet", "MainMenu", "RouteCheck",
+                                      "MainMenu1", "Login"}))
       << run.output;
   EXPECT_EQ(run.output.find("cannot be loaded"), std::string::npos) << run.output;
   std::error_code ec;
