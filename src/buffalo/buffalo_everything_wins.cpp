@@ -317,30 +317,14 @@ void BuffaloEverything::ShowFinalWinAmount() {
 
 engine::Routine BuffaloEverything::AnimatePopUp(engine::GameObject* openobj,
                                                 engine::GameObject* obj) {
-  engine::Weak<engine::GameObject> target(obj);
-  SetActive(openobj, true);
-  SetScale(obj, 0);
-  float elapsed = 0;
-  while (elapsed < animationDuration) {
-    co_await engine::NextFrame();
-    elapsed += engine::Time::deltaTime();
-    SetScale(target.get(), widgets::PopUpScale(elapsed, animationDuration));
-  }
-  SetScale(target.get(), 1);
+  return widgets::OpenPopUpAnimation(widgets::PopUpObject(obj), widgets::PopUpObject(openobj),
+                                     animationDuration);
 }
 
 engine::Routine BuffaloEverything::AnimateClose(engine::GameObject* closeobject,
                                                 engine::GameObject* animateobj) {
-  engine::Weak<engine::GameObject> target(animateobj);
-  engine::Weak<engine::GameObject> backdrop(closeobject);
-  float elapsed = 0;
-  while (elapsed < animationDuration) {
-    co_await engine::NextFrame();
-    elapsed += engine::Time::deltaTime();
-    SetScale(target.get(), 1 - widgets::PopUpScale(elapsed, animationDuration));
-  }
-  SetScale(target.get(), 0);
-  SetActive(backdrop.get(), false);
+  return widgets::ClosePopUpAnimation(widgets::PopUpObject(animateobj),
+                                      widgets::PopUpObject(closeobject), animationDuration);
 }
 
 void BuffaloEverything::StartWinMusic() {

@@ -242,30 +242,14 @@ engine::Routine SlotMachineController::EndWinSequence(WinTier tier) {
 
 engine::Routine SlotMachineController::OpenPanel(engine::GameObject* panel,
                                                  engine::GameObject* animated) {
-  engine::Weak<engine::GameObject> target(animated);
-  SetActive(panel, true);
-  SetScale(animated, 0);
-  float elapsed = 0;
-  while (elapsed < animationDuration) {
-    co_await engine::NextFrame();
-    elapsed += engine::Time::deltaTime();
-    SetScale(target.get(), widgets::PopUpScale(elapsed, animationDuration));
-  }
-  SetScale(target.get(), 1);
+  return widgets::OpenPopUpAnimation(widgets::PopUpObject(animated), widgets::PopUpObject(panel),
+                                     animationDuration);
 }
 
 engine::Routine SlotMachineController::ClosePanel(engine::GameObject* panel,
                                                   engine::GameObject* animated) {
-  engine::Weak<engine::GameObject> target(animated);
-  engine::Weak<engine::GameObject> backdrop(panel);
-  float elapsed = 0;
-  while (elapsed < animationDuration) {
-    co_await engine::NextFrame();
-    elapsed += engine::Time::deltaTime();
-    SetScale(target.get(), 1 - widgets::PopUpScale(elapsed, animationDuration));
-  }
-  SetScale(target.get(), 0);
-  SetActive(backdrop.get(), false);
+  return widgets::ClosePopUpAnimation(widgets::PopUpObject(animated), widgets::PopUpObject(panel),
+                                      animationDuration);
 }
 
 void SlotMachineController::ShowPopup(engine::GameObject* object) {
