@@ -23,6 +23,18 @@ function(casino_test name)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES TIMEOUT 300)
 endfunction()
 
+# casino_drive_test(NAME SOURCES ... LIBS ...): a test that runs the built `casino` through the
+# automation driver; it is built after the client and finds it as CASINO_BINARY.
+function(casino_drive_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  casino_test(${name} SOURCES ${T_SOURCES} LIBS ${T_LIBS})
+  if(TARGET casino)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    add_dependencies(${name} casino)
+    target_compile_definitions(${name} PRIVATE CASINO_BINARY="$<TARGET_FILE:casino>")
+  endif()
+endfunction()
+
 # casino_bench(NAME SOURCES ... LIBS ...): a Google Benchmark executable (not run by ctest).
 function(casino_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
