@@ -311,7 +311,8 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
       GameObject* w = popUp.window;
       login->ProfileInImage =
           AddImage(Ui("ProfileInImage", w, {-380, 150}, {180, 180}), Art("avatar_0"));
-      login->CurrentBalance = Balance("CurrentBalance", w, {120, 170}, "coin", "Balance");
+      // The profile's own balance line; the lobby's CurrentBalance is the withdrawal screen's.
+      Balance("ProfileBalance", w, {120, 170}, "coin", "Balance");
       login->BotBank2 = Balance("BotBank2", w, {120, 80}, "coin", "Bank");
       login->BotGoldbank2 = Balance("BotGoldbank2", w, {120, -10}, "gold", "Bank gold");
       MakeButton("EditProfileShowPopup", w, {-380, -60}, {240, 70}, "button_blue",

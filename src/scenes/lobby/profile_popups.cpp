@@ -62,7 +62,8 @@ void BuildProfilePanel(lobby::Login* login, const session::Services& services, G
   texts->settings = services.settings;
   for (int i = 0; i < 7; ++i) texts->VipIcons.push_back(Art("vip_" + std::to_string(i)));
   texts->VipLevel = AddImage(Ui("VipLevel", window, {-290, 230}, {70, 70}), Art("vip_0"));
-  texts->Amount = login->CurrentBalance;
+  if (GameObject* balance = window->Find("ProfileBalanceBox/ProfileBalance"))
+    texts->Amount = balance->GetComponent<engine::Text>();
   texts->PromptPanel = login->ErrorPrompt;
   texts->PromptText = login->ErrorText;
 
