@@ -4,6 +4,7 @@
 
 #include "sandbox/catalog_routes.h"
 #include "sandbox/context.h"
+#include "sandbox/provider_routes.h"
 #include "sandbox/vip_routes.h"
 
 namespace sandbox {
@@ -12,7 +13,8 @@ namespace {
 namespace http = boost::beast::http;
 
 bool IsLobbyRoute(std::string_view route) {
-  return route == "user/vip" || route.starts_with("user/vip/") || route == "user/operators/games";
+  return route == "user/vip" || route.starts_with("user/vip/") || route == "user/operators/games" ||
+         route == "user/operators/launch-game";
 }
 
 }  // namespace
@@ -45,6 +47,7 @@ std::optional<HttpResponse> HandleLobbyRest(Context& context, const HttpRequest&
   }
   if (auto answer = HandleVipRest(context, req, route, *userId)) return answer;
   if (auto answer = HandleCatalogRest(context, req, route)) return answer;
+  if (auto answer = HandleProviderLaunchRest(context, req, route, *userId)) return answer;
   return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");
 }
 

@@ -7,6 +7,7 @@
 #include "sandbox/crypto.h"
 #include "sandbox/lobby_routes.h"
 #include "sandbox/log.h"
+#include "sandbox/provider_routes.h"
 #include "sandbox/records.h"
 
 namespace sandbox {
@@ -146,6 +147,7 @@ HttpResponse HandleRest(Context& context, const HttpRequest& req) {
   const auto method = req.method();
 
   if (path.substr(0, 7) == "/admin/") return AdminPath(context, req, path.substr(7));
+  if (auto page = HandleProviderPage(context, req, path)) return std::move(*page);
   if (path.substr(0, kApi.size()) != kApi) {
     return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");
   }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/application.h"
@@ -26,6 +28,7 @@ App::App(Options options) : options_(std::move(options)) {}
 App::~App() {
   if (engine_) engine::RemoveFramePoller(this);
   driver_.reset();
+  webViews_ = nullptr;
   wiring_.reset();
   engine_.reset();
   if (stopOperator_) stopOperator_();
@@ -81,10 +84,37 @@ void App::DrawFrame() {
                   engine::Time::timeAsDouble());
 }
 
+void App::OverlayNextScreenshot(platform::Image picture, platform::WebViewFrame frame) {
+  overlay_.emplace(std::move(picture), frame);
+}
+
+namespace {
+
+// Draws `picture` scaled into `frame` over `image` (nearest pixel; a screenshot, not a render).
+void DrawOver(platform::Image& image, const platform::Image& picture, const platform::WebViewFrame& frame) {
+  if (picture.width <= 0 || picture.height <= 0 || frame.width <= 0 || frame.height <= 0) return;
+  for (int y = std::max(frame.y, 0); y < std::min(frame.y + frame.height, image.height); ++y) {
+    const int py = (y - frame.y) * picture.height / frame.height;
+    for (int x = std::max(frame.x, 0); x < std::min(frame.x + frame.width, image.width); ++x) {
+      const int px = (x - frame.x) * picture.width / frame.width;
+      const std::uint8_t* from = &picture.rgba[(static_cast<size_t>(py) * picture.width + px) * 4];
+      std::uint8_t* to = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+      std::copy(from, from + 3, to);
+      to[3] = 255;
+    }
+  }
+}
+
+}  // namespace
+
 std::optional<std::string> App::Screenshot(const std::string& file) {
   DrawFrame();
   std::optional<platform::Image> image = host_->ReadFrame();
   if (!image) return "could not read the frame";
+  if (overlay_) {
+    DrawOver(*image, overlay_->first, overlay_->second);
+    overlay_.reset();
+  }
   platform::PngResult png = platform::EncodePng(*image);
   if (!png) return "could not encode the screenshot: " + png.error;
   std::error_code ec;
@@ -131,7 +161,18 @@ bool App::Setup() {
     return false;
   }
 
-  wiring_ = std::make_shared<ClientWiring>([] { return BackKeyDown(); });
+  platform::DesktopWebViewsOptions views;
+  views.helperPath = platform::DefaultWebViewHelperPath();
+  // Without a display of our own the web view gets an offscreen one, as the client does.
+  views.offscreen = options_.headless || !std::getenv("DISPLAY");
+  views.offscreenWidth = std::max(host_->designWidth(), host_->designHeight());
+  views.offscreenHeight = views.offscreenWidth;
+  views.logFile = (std::filesystem::path(engine::Application::temporaryCachePath()) / "webview.log").string();
+  Host* host = host_.get();
+  views.placement = [host] { return host->FramePlacement(); };
+  auto wiring = std::make_shared<ClientWiring>([] { return BackKeyDown(); }, std::move(views));
+  webViews_ = wiring->webViews();
+  wiring_ = wiring;
   std::string first = options_.scene;
   if (first.empty()) first = engine::SceneManager::IsRegistered("Login") ? "Login" : kSplashScene;
   if (!engine::SceneManager::IsRegistered(first)) {

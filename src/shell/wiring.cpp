@@ -52,9 +52,11 @@ struct ClientWiring::Impl {
   std::unique_ptr<platform::FileSettingsStore> settings;
   std::unique_ptr<platform::SecureStore> secure;
   std::unique_ptr<platform::HttpClient> http;
+  std::unique_ptr<platform::DesktopWebViews> webViews;
 };
 
-ClientWiring::ClientWiring(std::function<bool()> backKeyDown) : impl_(std::make_unique<Impl>()) {
+ClientWiring::ClientWiring(std::function<bool()> backKeyDown, platform::DesktopWebViewsOptions webViews)
+    : impl_(std::make_unique<Impl>()) {
   std::filesystem::path data(engine::Application::persistentDataPath());
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
@@ -62,15 +64,19 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown) : impl_(std::make_
   impl_->settings = std::make_unique<platform::FileSettingsStore>(data / platform::kSettingsFileName);
   impl_->secure = platform::OpenDesktopSecureStore(data);
   impl_->http = platform::CreateHttpClient();
+  impl_->webViews = std::make_unique<platform::DesktopWebViews>(std::move(webViews));
 
-  session::Services services{impl_->settings.get(), impl_->secure.get(), impl_->http.get()};
+  session::Services services{impl_->settings.get(), impl_->secure.get(), impl_->http.get(),
+                             impl_->webViews.get()};
   RegisterSplashScene();
   scenes::RegisterLoginScene({services, false, backKeyDown});
-  scenes::RegisterLobbyScene({services});
+  scenes::RegisterLobbyScene({services, backKeyDown});
   scenes::RegisterBuffaloRoomScene({impl_->settings.get(), impl_->http.get()});
   scenes::RegisterBuffaloScene({impl_->settings.get(), platform::DefaultWebSocketFactory(), ""});
 }
 
 ClientWiring::~ClientWiring() = default;
+
+platform::WebViewAutomation* ClientWiring::webViews() const { return impl_->webViews.get(); }
 
 }  // namespace shell

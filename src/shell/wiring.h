@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/webview/desktop_web_views.h"
 #include "session/service_config.h"
 #include "shell/config.h"
 
@@ -20,10 +21,13 @@ bool ConfigureOperator(const std::optional<session::ServiceConfig>& configured,
 // registered over them. Needs the live engine; must go before it does.
 class ClientWiring {
  public:
-  explicit ClientWiring(std::function<bool()> backKeyDown);
+  ClientWiring(std::function<bool()> backKeyDown, platform::DesktopWebViewsOptions webViews);
   ~ClientWiring();
   ClientWiring(const ClientWiring&) = delete;
   ClientWiring& operator=(const ClientWiring&) = delete;
+
+  // The providers' web views, for the automation driver.
+  platform::WebViewAutomation* webViews() const;
 
  private:
   struct Impl;

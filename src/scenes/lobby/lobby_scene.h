@@ -3,6 +3,8 @@
 // ticker with its copy button, update panel, bind-account and set-name prompts, the activity
 // centre, one button per pop-up, the bonus boxes and piggy banks, the VIP panel, the game-list
 // containers, the loading cover and the way back to "Login", in the 1920x1080 design space.
+#include <functional>
+
 #include "engine/scene.h"
 #include "session/services.h"
 
@@ -14,6 +16,7 @@ namespace scenes {
 
 struct LobbySceneOptions {
   session::Services services;
+  std::function<bool()> backKeyDown = {};  // the platform back key went down this frame
 };
 
 // Builds the lobby into `scene` and returns its controller.

@@ -15,6 +15,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "platform/files/atomic_file.h"
+#include "platform/webview/web_view_url.h"
 #include "shell/design_space.h"
 #include "shell/driver/readout.h"
 #include "shell/driver/path.h"
@@ -544,10 +546,77 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     } else {
       file = (std::filesystem::path(shotFolder_) / ("screenshot-" + std::to_string(++shots_) + ".png")).string();
     }
-    if (auto error = host_.Screenshot(file)) return fail(kBadRequest, *error);
+    auto shoot = [this, request, file](const std::string& webViewError) -> Reply {
+      if (auto error = host_.Screenshot(file)) return ErrorReply(request.id, kBadRequest, *error);
+      Reply r = OkReply(request);
+      r["file"] = file;
+      if (!webViewError.empty()) r["webview_error"] = webViewError;
+      return r;
+    };
+    platform::WebViewAutomation* views = host_.webViews();
+    const platform::WebViewState state = views ? views->State() : platform::WebViewState{};
+    if (!state.visible) return shoot("");
+    // The web view draws in its own process: its picture is fetched first, then laid over the
+    // frame where the view stands.
+    const std::string picture = (std::filesystem::path(shotFolder_) / ".webview-snapshot.png").string();
+    std::error_code ec;
+    std::filesystem::create_directories(shotFolder_, ec);
+    auto answer = std::make_shared<std::optional<std::pair<bool, std::string>>>();
+    views->Snapshot(std::filesystem::absolute(picture, ec).string(),
+                    [answer](bool done, const std::string& text) { answer->emplace(done, text); });
+    const auto started = std::chrono::steady_clock::now();
+    return pend([this, answer, shoot, state, started]() -> std::optional<Reply> {
+      if (!*answer) {
+        if (std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) return std::nullopt;
+        return shoot("the web view gave no picture in 20 s");
+      }
+      auto [done, text] = **answer;
+      if (!done) return shoot(text);
+      platform::FileReadResult read = platform::ReadWholeFile(text);
+      std::error_code removeError;
+      std::filesystem::remove(text, removeError);
+      platform::ImageResult image = platform::DecodeImage(read.contents);
+      if (!image) return shoot("unreadable web view picture: " + image.error);
+      host_.OverlayNextScreenshot(std::move(*image.image), state.frame);
+      return shoot("");
+    });
+  }
+  if (cmd == "webview") {
+    platform::WebViewAutomation* views = host_.webViews();
+    const platform::WebViewState state = views ? views->State() : platform::WebViewState{};
     Reply r = ok();
-    r["file"] = file;
+    r["exists"] = state.exists;
+    r["visible"] = state.visible;
+    // A provider's address carries the player's session in its query: never in a reply.
+    r["address"] = state.exists ? json(platform::LoggableUrl(state.url)) : json(nullptr);
+    r["title"] = state.title;
+    r["loading"] = state.loading;
     return r;
+  }
+  if (cmd == "webview_eval") {
+    if (!a.contains("script") || !a["script"].is_string()) return fail(kBadRequest, "webview_eval needs a \"script\"");
+    platform::WebViewAutomation* views = host_.webViews();
+    if (!views) return fail(kNotFound, "this client has no web view");
+    auto answer = std::make_shared<std::optional<std::pair<bool, std::string>>>();
+    views->Evaluate(a["script"].get<std::string>(),
+                    [answer](bool done, const std::string& text) { answer->emplace(done, text); });
+    const double timeout = NumberArg(a, "timeout").value_or(kDefaultTimeout);
+    const auto started = std::chrono::steady_clock::now();
+    // The page runs in wall-clock time, whatever the frames do.
+    return pend([request, answer, timeout, started]() -> std::optional<Reply> {
+      if (!*answer) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() < timeout) {
+          return std::nullopt;
+        }
+        return ErrorReply(request.id, kTimeout, "the page gave no answer in " + std::to_string(timeout) + " s");
+      }
+      auto [done, text] = **answer;
+      if (!done) return ErrorReply(request.id, kBadRequest, "the script failed: " + text);
+      Reply r = OkReply(request);
+      r["result"] = json::parse(text, nullptr, false);
+      if (r["result"].is_discarded()) r["result"] = text;
+      return r;
+    });
   }
   if (cmd == "log") {
     std::string filter = a.contains("filter") && a["filter"].is_string() ? a["filter"].get<std::string>() : "";
