@@ -124,7 +124,7 @@ namespace {
 // The answer as it may be logged: the address is the provider's session for this player, so
 // only its scheme, host and path appear; a page stands in by its size.
 std::string LoggableAnswer(const std::string& text, bool pageBased) {
-  nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::ordered_json answer = nlohmann::ordered_json::parse(text, nullptr, false);
   if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_string()) return "(unreadable)";
   const std::string data = answer["data"].get<std::string>();
   answer["data"] = pageBased ? "(HTML page, " + std::to_string(data.size()) + " bytes)" : platform::LoggableUrl(data);
