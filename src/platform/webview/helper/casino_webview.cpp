@@ -123,14 +123,10 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error
   return FALSE;
 }
 
-gboolean OnTlsError(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags flags, gpointer data) {
-  View& v = *static_cast<View*>(data);
-  v.loadFailed = true;
-  Send({{"ev", "failed"},
-        {"id", v.id},
-        {"url", uri ? uri : ""},
-        {"error", "certificate refused (flags " + std::to_string(static_cast<int>(flags)) + ")"}});
-  return FALSE;  // refuse the page
+// Refused, and reported by load-failed with WebKit's own words.
+gboolean OnTlsError(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags, gpointer data) {
+  static_cast<View*>(data)->loadFailed = true;
+  return FALSE;
 }
 
 void OnClose(WebKitWebView*, gpointer data) {
