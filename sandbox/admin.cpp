@@ -104,8 +104,16 @@ AdminResult Admin::QueueSpins(std::int64_t userId, std::vector<requests::SpinScr
   return {200, {}, {{"queued", count}}};
 }
 
+AdminResult Admin::PictureRequests() {
+  AdminResult result;
+  result.data = nlohmann::ordered_json::object();
+  for (const auto& [path, count] : context_.pictures.RequestCounts()) result.data[path] = count;
+  return result;
+}
+
 AdminResult Admin::Handle(std::string_view action, const nlohmann::json& body) {
   if (action == "users") return ListUsers();
+  if (action == "picture-requests") return PictureRequests();
   if (!body.is_object()) return Failure(400, "body must be a JSON object");
   auto userId = UserIdOf(body);
   if (!userId) return Failure(400, "userId is required");

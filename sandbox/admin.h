@@ -36,10 +36,12 @@ class Admin {
                                const std::string& content, const std::string& notificationType);
   // The stored support chat of a user, oldest first.
   AdminResult ChatHistory(std::int64_t userId);
+  // Picture requests per path since the server started ({"/images/games/x.png": 2, …}).
+  AdminResult PictureRequests();
   AdminResult QueueSpins(std::int64_t userId, std::vector<requests::SpinScript> scripts);
 
   // One named action with a JSON body: "deposit", "set-balance", "users", "chat", "notify",
-  // "chat-history", "script". The admin path and the command line both come through here.
+  // "chat-history", "script", "picture-requests". The admin path and the command line both come through here.
   AdminResult Handle(std::string_view action, const nlohmann::json& body);
 
  private:

@@ -1,5 +1,7 @@
 #include "sandbox/context.h"
 
+#include "sandbox/catalog_routes.h"
+
 #include <algorithm>
 
 #include "sandbox/crypto.h"
@@ -63,7 +65,8 @@ Context::Context(const ServerOptions& opts)
     : options(opts),
       store(std::make_unique<Store>(opts.databasePath)),
       rng(opts.seed),
-      signSecret(opts.signSecret.empty() ? crypto::RandomHex(32) : opts.signSecret) {}
+      signSecret(opts.signSecret.empty() ? crypto::RandomHex(32) : opts.signSecret),
+      pictures(CatalogPicturePaths()) {}
 
 std::optional<std::int64_t> Context::Authenticate(std::string_view authorization) {
   constexpr std::string_view kBearer = "Bearer ";

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sandbox/pictures.h"
 #include "sandbox/requests.h"
 #include "sandbox/rng.h"
 #include "sandbox/server.h"
@@ -73,6 +74,7 @@ struct Context {
   SessionRegistry games;
   SessionRegistry stomp;
   ScriptQueue scripts;
+  PictureStore pictures;
   std::atomic<std::int64_t> nextMessageId{1};
 
   // The user of a bearer token ("Bearer <token>" or the bare token), if it is valid.

@@ -14,6 +14,7 @@ namespace http = boost::beast::http;
 
 bool IsLobbyRoute(std::string_view route) {
   return route == "user/vip" || route.starts_with("user/vip/") || route == "user/operators/games" ||
+         route == "user/operators/products" ||
          route == "user/operators/launch-game";
 }
 

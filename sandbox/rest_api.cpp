@@ -134,6 +134,21 @@ HttpResponse AdminPath(Context& context, const HttpRequest& req, std::string_vie
   return JsonResponse(req.version(), http::status::ok, records::Envelope(std::move(result.data), "OK"));
 }
 
+// The catalog's pictures are public, like a CDN's: no token, no agent code.
+HttpResponse PictureResponse(Context& context, const HttpRequest& req, std::string_view path) {
+  if (req.method() != http::verb::get) {
+    return ErrorResponse(req.version(), http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
+                         "Method not allowed");
+  }
+  std::optional<Picture> picture = context.pictures.Serve(path);
+  if (!picture) return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");
+  HttpResponse res{http::status::ok, req.version()};
+  res.set(http::field::server, "casino-sandbox");
+  res.set(http::field::content_type, picture->contentType);
+  res.body() = std::move(picture->bytes);
+  return res;
+}
+
 }  // namespace
 
 HttpResponse ErrorResponse(unsigned version, http::status status, const std::string& errorCode,
@@ -148,6 +163,7 @@ HttpResponse HandleRest(Context& context, const HttpRequest& req) {
 
   if (path.substr(0, 7) == "/admin/") return AdminPath(context, req, path.substr(7));
   if (auto page = HandleProviderPage(context, req, path)) return std::move(*page);
+  if (path.starts_with("/images/")) return PictureResponse(context, req, path);
   if (path.substr(0, kApi.size()) != kApi) {
     return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");
   }

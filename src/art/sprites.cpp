@@ -450,6 +450,8 @@ std::optional<Canvas> GenerateByName(std::string_view name) {
   if (name == "freegame_intro") return FreeGamePanel(FreeGamePanelKind::Intro);
   if (name == "freegame_total") return FreeGamePanel(FreeGamePanelKind::Total);
   if (name == "cloud") return Cloud();
+  if (name == "seat") return Seat(false);
+  if (name == "seat_taken") return Seat(true);
   if (name == "loading_back") return LoadingBarBack();
   if (name == "loading_fill") return LoadingBarFill();
   return std::nullopt;
@@ -462,7 +464,7 @@ std::vector<std::string> CatalogueNames() {
   for (int i = 0; i < kVipLevels; ++i) names.push_back("vip_" + std::to_string(i));
   for (const char* n : {"button_green", "button_red", "button_blue", "button_gold", "button_grey",
                         "panel_dark", "panel_light", "panel_popup", "coin", "gold", "win_big",
-                        "win_super", "win_mega", "freegame_intro", "freegame_total", "cloud",
+                        "win_super", "win_mega", "freegame_intro", "freegame_total", "cloud", "seat", "seat_taken",
                         "loading_back", "loading_fill"}) {
     names.push_back(n);
   }

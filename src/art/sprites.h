@@ -29,6 +29,8 @@ inline constexpr int kVipLevels = 7;  // levels 0..6
 Canvas VipBadge(int level, int size = 160);
 Canvas ProviderLogo(std::string_view code, int width = 320, int height = 160);
 Canvas GameTile(std::string_view name, int width = 300, int height = 400);
+// A seat of the room carousel: a free armchair, or the same chair with a player on it.
+Canvas Seat(bool taken, int width = 300, int height = 340);
 
 enum class WinTier { Big, Super, Mega };
 Canvas WinPanel(WinTier tier, int width = 800, int height = 400);

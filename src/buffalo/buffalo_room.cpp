@@ -3,6 +3,7 @@
 #include <string>
 
 #include "buffalo/records.h"
+#include "buffalo/scene_names.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "platform/json/json_record.h"
@@ -22,7 +23,7 @@ engine::Routine BuffaloRoom::Launch() {
     co_return;
   }
   AosGameReq request;
-  request.gameCode = session::GlobalValueManager::BuffaloRoom;
+  request.gameCode = gameCode.empty() ? session::GlobalValueManager::BuffaloRoom : gameCode;
   request.gameType = "SLOT";
   request.productCode = 22;
   request.platform = "WEB";
@@ -56,15 +57,15 @@ engine::Routine BuffaloRoom::Launch() {
 }
 
 void BuffaloRoom::Buffalo() {
-  if (WhichRoom == 0) engine::SceneManager::LoadScene("Buffalo");
+  if (WhichRoom == 0) engine::SceneManager::LoadScene(scenes::kBuffalo);
 }
 
 void BuffaloRoom::MainMenu() {
-  engine::SceneManager::LoadScene("MainMenu1");
+  engine::SceneManager::LoadScene(scenes::kMainMenu1);
 }
 
 void BuffaloRoom::MainMenuFromBuffalo() {
-  engine::SceneManager::LoadScene("MainMenu1");
+  engine::SceneManager::LoadScene(scenes::kMainMenu1);
 }
 
 }  // namespace buffalo

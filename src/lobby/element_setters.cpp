@@ -27,3 +27,16 @@ void SetBurmese(const engine::Weak<engine::Text>& text, std::string_view value) 
 }
 
 }  // namespace lobby
+
+namespace lobby {
+
+engine::GameObject* FindDescendant(const engine::GameObject* root, std::string_view name) {
+  if (!root) return nullptr;
+  for (const auto& child : root->children()) {
+    if (child->name == name) return child.get();
+    if (engine::GameObject* found = FindDescendant(child.get(), name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace lobby

@@ -21,3 +21,10 @@ void SetText(const engine::Weak<engine::Text>& text, std::string value);
 void SetBurmese(const engine::Weak<engine::Text>& text, std::string_view value);
 
 }  // namespace lobby
+
+namespace lobby {
+
+// The first object named `name` below `root` (depth first, inactive ones too), or null.
+engine::GameObject* FindDescendant(const engine::GameObject* root, std::string_view name);
+
+}  // namespace lobby

@@ -44,6 +44,7 @@ UserMenu* Login::Menu() const {
 
 void Login::OnSingletonAwake() {
   SetBurmese(VersionTextBurmese, "ဗားရှင်းသတင်းအချက်အလက်စစ်ဆေးနေသည်");
+  OpenImageCache();
 }
 
 void Login::Start() {
@@ -255,32 +256,6 @@ void Login::CopyBannerText() {
   SetBurmese(ErrorText, "ကူးယူချင်းအောင်မြင်ပါသည်။");
   auto* banner = BannerText1.get();
   engine::Application::SetClipboard(banner ? banner->text : std::string());
-}
-
-// ---- game lists ----
-
-engine::Routine Login::GetGames(std::string gameType, Object container) {
-  if (!services.http) {
-    engine::Log::Error("Login has no HTTP client");
-    co_return;
-  }
-  session::RestCall call =
-      Get("api/v1/user/operators/games?size=150&page=0&gameTypeId=&gameType=" + gameType);
-  call.failureLogPrefix = "Game load failed: ";
-  session::RestReactions on;
-  on.onSuccess = [gameType, container](const std::string& text) {
-    // The lobby only lists the games for now; the tiles come with the catalog.
-    try {
-      GetSlotGameRes res = platform::FromJson<GetSlotGameRes>(text);
-      if (!res.data) throw std::runtime_error("the answer has no data");
-      engine::Log::Info("Games listed for " + gameType + ": " +
-                        std::to_string(res.data->content.size()) +
-                        (container ? "" : " (no container)"));
-    } catch (const std::exception& e) {
-      engine::Log::Error(std::string("Parse error: ") + e.what());
-    }
-  };
-  co_await session::SendRest(*services.http, std::move(call), std::move(on));
 }
 
 // ---- polling after a deposit ----

@@ -5,6 +5,8 @@
 // progress and the bonus state, and moves a loading bar over all of it. Afterwards other screens
 // refresh the user record through it, and after a deposit it polls the user record for a while.
 // The scene builder creates the elements and fills the fields below.
+#include <deque>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +16,23 @@
 #include "engine/singleton.h"
 #include "engine/sprite.h"
 #include "engine/ui.h"
+#include "lobby/image_cache.h"
 #include "session/services.h"
 
 namespace lobby {
 
+class Clicker;
+struct GetSlotContent;
 class UserMenu;
+
+// Tasks waiting for their turn. A copied screen starts with none, since a task belongs to the
+// screen that queued it.
+struct PendingRoutines {
+  std::deque<engine::Routine> items;
+  PendingRoutines() = default;
+  PendingRoutines(const PendingRoutines&) {}
+  PendingRoutines& operator=(const PendingRoutines&) { return *this; }
+};
 
 class Login : public engine::Singleton<Login> {
  public:
@@ -57,8 +71,15 @@ class Login : public engine::Singleton<Login> {
   bool amountShouldCalled = false;
   engine::RoutineHandle pollingHandle;
 
-  // Catalog containers (the tiles are built by the catalog).
+  // Catalog: the two list containers, the tile templates (0 plain, 1 jackpot) and the queued
+  // picture loader with its cache index.
   Object slotcontent, fishcontent;
+  std::vector<Object> SlotItems;
+  std::filesystem::path cacheFilePath;
+  UrlCache imageCache;
+  PendingRoutines imageDownloadQueue;
+  int activeDownloads = 0;
+  int maxConcurrentDownloads = 4;
 
   // VIP badge and bonuses.
   Object ProfileVip;
@@ -82,6 +103,13 @@ class Login : public engine::Singleton<Login> {
   engine::Routine VipLevel();
   engine::Routine Checkbonus();
   engine::Routine AnimateBonusAmount(float targetAmount, float duration, Ref<engine::Text> text);
+
+  // The queued picture loader: one task per picture, at most maxConcurrentDownloads at once.
+  void LoadImage(std::string address, Ref<engine::Image> image, std::string key,
+                 Ref<Clicker> tilePress);
+  void EnqueueImageDownload(engine::Routine task);
+  // Builds one tile of a games list under container (the tile press, its pictures, counters).
+  engine::GameObject* BuildGameTile(const GetSlotContent& entry, engine::GameObject* container);
 
   // Operations bound to the lobby's controls.
   void StartPolling();
@@ -107,6 +135,12 @@ class Login : public engine::Singleton<Login> {
   engine::Routine BarToFull();
   engine::Routine PollUserData();
   engine::Routine Claim(bool weekly);
+  void OpenImageCache();
+  engine::Routine PictureLoader(std::string address, Ref<engine::Image> image, std::string key,
+                                Ref<Clicker> tilePress);
+  engine::Routine RunQueuedDownload(engine::Routine task);
+  void StartQueuedDownloads();
+  bool startingDownloads_ = false;
   UserMenu* Menu() const;
 };
 

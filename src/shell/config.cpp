@@ -189,6 +189,7 @@ session::ServiceConfig LoopbackConfig(std::uint16_t port, std::string_view agent
   c.host = "127.0.0.1";
   c.WebsocketUrl = "ws://" + hostPort;
   c.agentcode = std::string(agentCode);
+  c.ImageUrl = "http://" + hostPort + "/";  // product logos are relative to the server
   return c;
 }
 

@@ -12,6 +12,7 @@
 #include "sandbox/server.h"
 #include "scenes/buffalo/buffalo_room_scene.h"
 #include "scenes/buffalo/buffalo_scene.h"
+#include "scenes/buffalo/game_screen_parts.h"
 #include "scenes/lobby/lobby_scene.h"
 #include "scenes/login/login_scene.h"
 #include "session/global_value_manager.h"
@@ -73,6 +74,7 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown, platform::DesktopW
   scenes::RegisterLobbyScene({services, backKeyDown});
   scenes::RegisterBuffaloRoomScene({impl_->settings.get(), impl_->http.get()});
   scenes::RegisterBuffaloScene({impl_->settings.get(), platform::DefaultWebSocketFactory(), ""});
+  scenes::RegisterWhiteBuffaloScene({impl_->settings.get(), platform::DefaultWebSocketFactory(), ""});
 }
 
 ClientWiring::~ClientWiring() = default;

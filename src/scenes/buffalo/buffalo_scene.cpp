@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "scenes/buffalo/art_cache.h"
 #include "scenes/buffalo/buffalo_win_panels.h"
+#include "scenes/buffalo/game_screen_parts.h"
 #include "session/global_value_manager.h"
 #include "session/settings_keys.h"
 
@@ -319,7 +320,7 @@ BuffaloEverything* BuildBuffaloScene(engine::Scene&, const BuffaloSceneServices&
 
 void RegisterBuffaloScene(BuffaloSceneServices services) {
   engine::SceneManager::Register(kBuffaloScene, [services](engine::Scene& scene) {
-    BuildBuffaloScene(scene, services);
+    AddGameScreenParts(BuildBuffaloScene(scene, services)->gameObject());
   });
 }
 

@@ -12,6 +12,7 @@
 #include "lobby/vip_controller.h"
 #include "platform/settings/settings_store.h"
 #include "scenes/common/scene_parts.h"
+#include "scenes/lobby/catalog_panels.h"
 #include "scenes/lobby/provider_launcher.h"
 #include "session/global_value_manager.h"
 #include "session/settings_keys.h"
@@ -270,14 +271,7 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
       "Logout", screen, {860, -480}, {170, 70}, "button_red",
       [] { engine::SceneManager::LoadScene(lobby::kLoginScene); }, "Log out", 28);
 
-  GameObject* slots = Ui("SlotContent", screen, {-100, 60}, {1000, 520});
-  AddImage(slots, Art("panel_dark"));
-  Label("Caption", slots, {0, 230}, {960, 50}, 30, kGold, "Hot slots");
-  login->slotcontent = slots;
-  GameObject* fish = Ui("FishContent", screen, {640, 60}, {420, 520});
-  AddImage(fish, Art("panel_dark"));
-  Label("Caption", fish, {0, 230}, {400, 50}, 30, kGold, "Fishing");
-  login->fishcontent = fish;
+  BuildCatalogPanels(login, screen, canvas, options.services);
 
   GameObject* activity = Ui("ActivityCenter", screen, {1092, 220}, {300, 110});
   CornerAnchor(activity);
@@ -371,6 +365,11 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
 void RegisterLobbyScene(LobbySceneOptions options) {
   engine::SceneManager::Register(
       lobby::kLobbyScene, [options](engine::Scene& scene) { BuildLobbyScene(scene, options); });
+  // The game screens return to "MainMenu", the same lobby.
+  if (!engine::SceneManager::IsRegistered("MainMenu")) {
+    engine::SceneManager::Register(
+        "MainMenu", [options](engine::Scene& scene) { BuildLobbyScene(scene, options); });
+  }
 }
 
 }  // namespace scenes
