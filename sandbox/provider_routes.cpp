@@ -62,7 +62,7 @@ bool ValidSession(const Context& context, std::string_view session, std::string_
   return crypto::ConstantTimeEquals(session.substr(b + 1), SessionSignature(context, user, code, time));
 }
 
-// A small playable toy: three reels of fruit behind a Spin button, a score, and the Close
+// A small playable toy: three reels of card suits, stars and sevens behind a Spin button, a score, and the Close
 // button every provider page has, which asks the app to close the view.
 std::string GamePage(const std::string& code, const std::string& title) {
   return R"page(<!DOCTYPE html>
@@ -77,14 +77,14 @@ button{font-size:36px;padding:12px 48px;margin:12px;border-radius:16px;border:0}
 </style></head>
 <body data-game=")page" + code + R"page(">
 <h1 id="game">)page" + code + R"page(</h1>
-<div id="reels">&#x1F352;&#x1F352;&#x1F352;</div>
+<div id="reels">&#x2605;&#x2605;&#x2605;</div>
 <div>Score: <span id="score">0</span> &middot; Spins: <span id="spins">0</span></div>
 <button id="spin">Spin</button>
 <button id="close" onclick="window.close()">Close</button>
 <script>
-var fruit=["\u{1F352}","\u{1F34B}","\u{1F347}","\u{1F514}","\u{2B50}"],score=0,spins=0;
+var symbols=["\u2605","\u2665","\u2666","\u2663","\u2660","7"],score=0,spins=0;
 document.getElementById("spin").onclick=function(){
-  var r=[0,1,2].map(function(){return fruit[Math.floor(Math.random()*fruit.length)];});
+  var r=[0,1,2].map(function(){return symbols[Math.floor(Math.random()*symbols.length)];});
   document.getElementById("reels").textContent=r.join("");
   spins++;if(r[0]===r[1]&&r[1]===r[2])score+=10;else if(r[0]===r[1]||r[1]===r[2])score+=2;
   document.getElementById("score").textContent=score;document.getElementById("spins").textContent=spins;

@@ -256,7 +256,7 @@ void APIManager::RestoreLandscapeAndSounds() {
     }
   }
   mutedAudioSources.clear();
-  Log::Info("Audio sources restored (" + std::to_string(restored) + ").");
+  Log::Info("Restored " + std::to_string(restored) + " audio sources.");
 }
 
 void APIManager::HandleError(const std::string& message) {

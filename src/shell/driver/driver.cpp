@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/pointer_input.h"
 #include "engine/scene.h"
+#include "engine/screen.h"
 #include "engine/time.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
@@ -90,6 +91,17 @@ bool Equivalent(const json& actual, const json& expected) {
     return text == expected.get<std::string>();
   }
   return false;
+}
+
+const char* OrientationName(engine::ScreenOrientation o) {
+  switch (o) {
+    case engine::ScreenOrientation::Portrait: return "Portrait";
+    case engine::ScreenOrientation::PortraitUpsideDown: return "PortraitUpsideDown";
+    case engine::ScreenOrientation::LandscapeLeft: return "LandscapeLeft";
+    case engine::ScreenOrientation::LandscapeRight: return "LandscapeRight";
+    case engine::ScreenOrientation::AutoRotation: return "AutoRotation";
+  }
+  return "?";
 }
 
 bool IsWithin(const engine::GameObject* hit, const engine::GameObject* target) {
@@ -250,6 +262,7 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
   if (cmd == "scene") {
     Reply r = ok();
     r["scene"] = engine::SceneManager::activeSceneName();
+    r["orientation"] = OrientationName(engine::Screen::orientation());
     return r;
   }
   if (cmd == "load") {
@@ -582,16 +595,46 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     });
   }
   if (cmd == "webview") {
-    platform::WebViewAutomation* views = host_.webViews();
-    const platform::WebViewState state = views ? views->State() : platform::WebViewState{};
-    Reply r = ok();
-    r["exists"] = state.exists;
-    r["visible"] = state.visible;
-    // A provider's address carries the player's session in its query: never in a reply.
-    r["address"] = state.exists ? json(platform::LoggableUrl(state.url)) : json(nullptr);
-    r["title"] = state.title;
-    r["loading"] = state.loading;
-    return r;
+    auto state = [this] {
+      platform::WebViewAutomation* views = host_.webViews();
+      const platform::WebViewState s = views ? views->State() : platform::WebViewState{};
+      json out;
+      out["exists"] = s.exists;
+      out["visible"] = s.visible;
+      // A provider's address carries the player's session in its query: never in a reply.
+      out["address"] = s.exists ? json(platform::LoggableUrl(s.url)) : json(nullptr);
+      out["title"] = s.title;
+      out["loading"] = s.loading;
+      return out;
+    };
+    auto answer = [request](const json& s) {
+      Reply r = OkReply(request);
+      for (auto& [key, value] : s.items()) r[key] = value;
+      return r;
+    };
+    if (!a.contains("property")) return answer(state());
+    const std::string property = a["property"].is_string() ? a["property"].get<std::string>() : "";
+    if (!state().contains(property) || !a.contains("value")) {
+      return fail(kBadRequest, "webview waits for exists, visible, address, title or loading to have a \"value\"");
+    }
+    const double timeout = NumberArg(a, "timeout").value_or(kDefaultTimeout);
+    const auto started = std::chrono::steady_clock::now();
+    // The page runs in wall-clock time, whatever the frames do.
+    auto check = [request, state, answer, property, timeout, started]() -> std::optional<Reply> {
+      const json s = state();
+      const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      if (Equivalent(s[property], request.args["value"])) {
+        Reply r = answer(s);
+        r["waited"] = waited;
+        return r;
+      }
+      if (waited < timeout) return std::nullopt;
+      return ErrorReply(request.id, kTimeout,
+                        "waited " + std::to_string(timeout) + " s for the web view's " + property + " to be " +
+                            request.args["value"].dump() + " (it is " + s[property].dump() + ")");
+    };
+    if (auto now = check()) return now;
+    return pend(check);
   }
   if (cmd == "webview_eval") {
     if (!a.contains("script") || !a["script"].is_string()) return fail(kBadRequest, "webview_eval needs a \"script\"");
