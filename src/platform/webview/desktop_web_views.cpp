@@ -147,6 +147,7 @@ struct DesktopWebViews::Core : engine::FramePoller {
   // number is ever guessed or fixed.
   bool StartDisplay() {
     if (!display.empty()) return true;
+    const auto begun = Clock::now();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     std::string screen = std::to_string(options.offscreenWidth) + "x" + std::to_string(options.offscreenHeight) + "x24";
@@ -190,7 +191,8 @@ struct DesktopWebViews::Core : engine::FramePoller {
       return false;
     }
     display = ":" + number;
-    engine::Log::Info("web view display " + display + " (Xvfb)");
+    engine::Log::Info("web view display " + display + " (Xvfb, ready in " +
+                      std::to_string(static_cast<int>(MillisecondsSince(begun))) + " ms)");
     return true;
   }
 
