@@ -39,8 +39,8 @@ bool PlainCode(std::string_view code) {
 
 std::string SessionSignature(const Context& context, std::string_view user, std::string_view code,
                              std::string_view time) {
-  return crypto::HmacSha256Hex(context.signSecret,
-                               "provider|" + std::string(user) + "|" + std::string(code) + "|" + std::string(time));
+  return crypto::HmacSha256Hex(context.signSecret, "provider|" + std::string(user) + "|" +
+                                                       std::string(code) + "|" + std::string(time));
 }
 
 std::string Session(const Context& context, std::int64_t userId, const std::string& code) {
@@ -59,15 +59,17 @@ bool ValidSession(const Context& context, std::string_view session, std::string_
   }
   const std::int64_t issued = std::stoll(std::string(time));
   if (NowMs() - issued > kSessionLifetimeMs) return false;
-  return crypto::ConstantTimeEquals(session.substr(b + 1), SessionSignature(context, user, code, time));
+  return crypto::ConstantTimeEquals(session.substr(b + 1),
+                                    SessionSignature(context, user, code, time));
 }
 
-// A small playable toy: three reels of card suits, stars and sevens behind a Spin button, a score, and the Close
-// button every provider page has, which asks the app to close the view.
+// A small playable toy: three reels of card suits, stars and sevens behind a Spin button, a score,
+// and the Close button every provider page has, which asks the app to close the view.
 std::string GamePage(const std::string& code, const std::string& title) {
   return R"page(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width,initial-scale=1">
-<title>)page" + title + R"page(</title>
+<title>)page" +
+         title + R"page(</title>
 <style>
 body{margin:0;height:100vh;display:flex;flex-direction:column;align-items:center;justify-content:center;
 background:radial-gradient(#2b1055,#0b0320);color:#ffd866;font-family:sans-serif}
@@ -75,8 +77,10 @@ background:radial-gradient(#2b1055,#0b0320);color:#ffd866;font-family:sans-serif
 button{font-size:36px;padding:12px 48px;margin:12px;border-radius:16px;border:0}
 #spin{background:#ffb400;color:#3a1a00}#close{background:#444;color:#fff}
 </style></head>
-<body data-game=")page" + code + R"page(">
-<h1 id="game">)page" + code + R"page(</h1>
+<body data-game=")page" +
+         code + R"page(">
+<h1 id="game">)page" +
+         code + R"page(</h1>
 <div id="reels">&#x2605;&#x2605;&#x2605;</div>
 <div>Score: <span id="score">0</span> &middot; Spins: <span id="spins">0</span></div>
 <button id="spin">Spin</button>
@@ -118,13 +122,16 @@ std::optional<HttpResponse> HandleProviderLaunchRest(Context& context, const Htt
                                                      std::string_view route, std::int64_t userId) {
   if (route != "user/operators/launch-game") return std::nullopt;
   if (req.method() != http::verb::post) {
-    return ErrorResponse(req.version(), http::status::method_not_allowed, "METHOD_NOT_ALLOWED", "Method not allowed");
+    return ErrorResponse(req.version(), http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
+                         "Method not allowed");
   }
   auto body = requests::ParseObject(req.body());
-  if (!body) return ErrorResponse(req.version(), http::status::bad_request, "BAD_REQUEST", body.error);
+  if (!body)
+    return ErrorResponse(req.version(), http::status::bad_request, "BAD_REQUEST", body.error);
   const Json& b = *body.value;
-  if (!b.contains("gameCode") || !b["gameCode"].is_string() || !PlainCode(b["gameCode"].get<std::string>()) ||
-      !b.contains("productCode") || !b["productCode"].is_number_integer()) {
+  if (!b.contains("gameCode") || !b["gameCode"].is_string() ||
+      !PlainCode(b["gameCode"].get<std::string>()) || !b.contains("productCode") ||
+      !b["productCode"].is_number_integer()) {
     return ErrorResponse(req.version(), http::status::bad_request, "BAD_REQUEST",
                          "gameCode (letters, digits, - and _) and productCode are required");
   }
@@ -141,14 +148,17 @@ std::optional<HttpResponse> HandleProviderLaunchRest(Context& context, const Htt
                                "?session=" + Session(context, userId, code);
   LogInfo("Provider game launch for user " + std::to_string(userId) + " (" + code + ", product " +
           std::to_string(product) + ")");
-  return LobbyJsonResponse(req.version(), http::status::ok, records::Envelope(std::move(data), "OK"));
+  return LobbyJsonResponse(req.version(), http::status::ok,
+                           records::Envelope(std::move(data), "OK"));
 }
 
-std::optional<HttpResponse> HandleProviderPage(Context& context, const HttpRequest& req, std::string_view path) {
+std::optional<HttpResponse> HandleProviderPage(Context& context, const HttpRequest& req,
+                                               std::string_view path) {
   if (!path.starts_with(kPagePrefix)) return std::nullopt;
   const std::string code(path.substr(kPagePrefix.size()));
   if (req.method() != http::verb::get) {
-    return HtmlResponse(req.version(), http::status::method_not_allowed, "<h1>Method not allowed</h1>");
+    return HtmlResponse(req.version(), http::status::method_not_allowed,
+                        "<h1>Method not allowed</h1>");
   }
   const std::string_view target(req.target().data(), req.target().size());
   if (!PlainCode(code) || !ValidSession(context, QueryParameter(target, "session"), code)) {

@@ -16,9 +16,10 @@ void LaunchSelectedProviderGame() {
     return;
   }
   using session::GlobalValueManager;
-  engine::Log::Error("APIManager Instance is NULL: cannot launch " + GlobalValueManager::gameCode + " " +
-                     GlobalValueManager::gameType + " " + std::to_string(GlobalValueManager::productCode) +
-                     " WEB " + GlobalValueManager::provider);
+  engine::Log::Error("APIManager Instance is NULL: cannot launch " + GlobalValueManager::gameCode +
+                     " " + GlobalValueManager::gameType + " " +
+                     std::to_string(GlobalValueManager::productCode) + " WEB " +
+                     GlobalValueManager::provider);
 }
 
 void AttachGameLauncher(engine::GameObject* seat) {

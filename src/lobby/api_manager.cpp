@@ -125,23 +125,26 @@ namespace {
 // only its scheme, host and path appear; a page stands in by its size.
 std::string LoggableAnswer(const std::string& text, bool pageBased) {
   nlohmann::ordered_json answer = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_string()) return "(unreadable)";
+  if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_string())
+    return "(unreadable)";
   const std::string data = answer["data"].get<std::string>();
-  answer["data"] = pageBased ? "(HTML page, " + std::to_string(data.size()) + " bytes)" : platform::LoggableUrl(data);
+  answer["data"] = pageBased ? "(HTML page, " + std::to_string(data.size()) + " bytes)"
+                             : platform::LoggableUrl(data);
   return answer.dump();
 }
 
 }  // namespace
 
-engine::Routine APIManager::Launch(std::string gameCode, std::string gameType, std::int32_t productCode,
-                                   std::string platformName, std::string provider, bool pageBased) {
+engine::Routine APIManager::Launch(std::string gameCode, std::string gameType,
+                                   std::int32_t productCode, std::string platformName,
+                                   std::string provider, bool pageBased) {
   FindScreenReferences();
   if (!http) {
     HandleError("Request failed: no HTTP client");
     co_return;
   }
-  LauchGameReq request{std::move(gameCode), std::move(gameType), productCode, std::move(platformName),
-                       std::move(provider)};
+  LauchGameReq request{std::move(gameCode), std::move(gameType), productCode,
+                       std::move(platformName), std::move(provider)};
   session::RestCall call;
   call.method = platform::HttpMethod::Post;
   call.path = "api/v1/user/operators/launch-game";
@@ -191,7 +194,8 @@ void APIManager::Loaded(const std::string& data, bool pageBased) {
   platform::WebView* view = webView();
   if (!view) return;
   lastLoadedUrl = address;
-  Log::Info(std::string(pageBased ? "Loading PG game: " : "Loading game URL: ") + platform::LoggableUrl(address));
+  Log::Info(std::string(pageBased ? "Loading PG game: " : "Loading game URL: ") +
+            platform::LoggableUrl(address));
   view->Load(address);
 }
 
@@ -216,7 +220,8 @@ void APIManager::ShowWebView() {
 void APIManager::MuteSounds() {
   mutedAudioSources.clear();
   for (engine::AudioSource* source : engine::FindObjectsOfType<engine::AudioSource>(true)) {
-    if (!source->enabled() || !source->gameObject()->activeInHierarchy() || source->volume() <= 0) continue;
+    if (!source->enabled() || !source->gameObject()->activeInHierarchy() || source->volume() <= 0)
+      continue;
     source->SetMute(true);
     mutedAudioSources.emplace_back(source);
   }

@@ -34,8 +34,10 @@ void GameClicker::Start() {
   button = ButtonOf(*this, button);
   if (!button) return;
   button->onClick.AddListener(this, [this] {
-    engine::Log::Info(game_code + " " + gameType + " " + std::to_string(productCode) + " WEB " + provider);
-    if (APIManager* launcher = Launcher()) launcher->LaunchGame(game_code, gameType, productCode, "WEB", provider);
+    engine::Log::Info(game_code + " " + gameType + " " + std::to_string(productCode) + " WEB " +
+                      provider);
+    if (APIManager* launcher = Launcher())
+      launcher->LaunchGame(game_code, gameType, productCode, "WEB", provider);
   });
 }
 

@@ -37,6 +37,12 @@ TEST(RequestParse, PlainFormMapsOntoTheJsonMembers) {
       {"  log error  ", {{"cmd", "log"}, {"filter", "error"}}},
       {"screenshot out/a.png", {{"cmd", "screenshot"}, {"file", "out/a.png"}}},
       {"scene", {{"cmd", "scene"}}},
+      {"webview", {{"cmd", "webview"}}},
+      {"webview visible true 5",
+       {{"cmd", "webview"}, {"property", "visible"}, {"value", true}, {"timeout", 5}}},
+      {"webview title \"sb-a\"", {{"cmd", "webview"}, {"property", "title"}, {"value", "sb-a"}}},
+      {"webview_eval \"document.title\" 3",
+       {{"cmd", "webview_eval"}, {"script", "document.title"}, {"timeout", 3}}},
   };
   for (const Case& c : cases) {
     Request r = Parsed(c.line);
@@ -62,6 +68,8 @@ TEST(RequestParse, CommentsAndBlanksAreSkippedAndBadLinesAreErrors) {
       {"wait soon", "wait takes"},
       {"type //A \"unterminated", "unterminated"},
       {"fly //A", "unknown command"},
+      {"webview title", "webview takes"},
+      {"webview_eval", "webview_eval takes"},
   };
   for (auto [line, fragment] : bad) {
     auto r = ParseRequestLine(line);

@@ -53,7 +53,9 @@ std::vector<std::string> Environment(const std::string& display) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string_view entry(*e);
-    if (!display.empty() && (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY="))) continue;
+    if (!display.empty() &&
+        (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")))
+      continue;
     if (entry.starts_with("GDK_BACKEND=")) continue;
     env.emplace_back(entry);
   }
@@ -150,8 +152,10 @@ struct DesktopWebViews::Core : engine::FramePoller {
     const auto begun = Clock::now();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    std::string screen = std::to_string(options.offscreenWidth) + "x" + std::to_string(options.offscreenHeight) + "x24";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    std::string screen = std::to_string(options.offscreenWidth) + "x" +
+                         std::to_string(options.offscreenHeight) + "x24";
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3",   "-screen", "0",
+                                     screen, "-nolisten",  "tcp", "-noreset"};
     auto argv = Pointers(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -177,7 +181,8 @@ struct DesktopWebViews::Core : engine::FramePoller {
     const auto until = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < until) {
       pollfd p{fds[0], POLLIN, 0};
-      int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+      int left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
       if (poll(&p, 1, std::max(left, 1)) <= 0) break;
       char c;
       ssize_t n = read(fds[0], &c, 1);
@@ -218,23 +223,29 @@ struct DesktopWebViews::Core : engine::FramePoller {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
     posix_spawn_file_actions_adddup2(&actions, pair[1], 1);
-    if (LogFd() >= 0) posix_spawn_file_actions_adddup2(&actions, logFd, 2);
-    else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (LogFd() >= 0)
+      posix_spawn_file_actions_adddup2(&actions, logFd, 2);
+    else
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     started = Clock::now();
-    int rc = posix_spawn(&helper, options.helperPath.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&helper, options.helperPath.c_str(), &actions, nullptr, argv.data(),
+                         envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pair[1]);
     if (rc != 0) {
       close(pair[0]);
       helper = -1;
-      engine::Log::Error("cannot start the web view helper " + options.helperPath + ": " + std::strerror(rc));
+      engine::Log::Error("cannot start the web view helper " + options.helperPath + ": " +
+                         std::strerror(rc));
       return false;
     }
     socket = pair[0];
     ++generation;
     firstPageReported = false;
     engine::Log::Info("web view helper started (pid " + std::to_string(helper) + ")");
-    Send({{"cmd", "options"}, {"autoplay", globalOptions.allowAutoPlay}, {"scripts", globalOptions.javaScriptEnabled}});
+    Send({{"cmd", "options"},
+          {"autoplay", globalOptions.allowAutoPlay},
+          {"scripts", globalOptions.javaScriptEnabled}});
     SendPlacement();
     return true;
   }
@@ -287,7 +298,12 @@ struct DesktopWebViews::Core : engine::FramePoller {
     r.state.exists = true;
     Send({{"cmd", "create"}, {"id", id}});
     const WebViewFrame& f = r.state.frame;
-    Send({{"cmd", "frame"}, {"id", id}, {"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}});
+    Send({{"cmd", "frame"},
+          {"id", id},
+          {"x", f.x},
+          {"y", f.y},
+          {"width", f.width},
+          {"height", f.height}});
     if (r.state.visible) Send({{"cmd", "show"}, {"id", id}});
     return true;
   }
@@ -322,9 +338,11 @@ struct DesktopWebViews::Core : engine::FramePoller {
       if (n == 0) {
         int status = 0;
         pid_t done = waitpid(helper, &status, WNOHANG);
-        std::string how = done == helper && WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
-                          : done == helper && WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                                                 : "it closed its end";
+        std::string how = done == helper && WIFSIGNALED(status)
+                              ? "killed by signal " + std::to_string(WTERMSIG(status))
+                          : done == helper && WIFEXITED(status)
+                              ? "exit status " + std::to_string(WEXITSTATUS(status))
+                              : "it closed its end";
         HelperGone(how);
         return;
       }
@@ -334,7 +352,9 @@ struct DesktopWebViews::Core : engine::FramePoller {
     // A handler may end this helper and start the next; its lines are not ours to read.
     const int reading = generation;
     size_t start = 0;
-    for (size_t end; running() && generation == reading && (end = input.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (size_t end;
+         running() && generation == reading && (end = input.find('\n', start)) != std::string::npos;
+         start = end + 1) {
       json event = json::parse(input.begin() + static_cast<std::ptrdiff_t>(start),
                                input.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
       if (!event.is_object()) {
@@ -353,7 +373,8 @@ struct DesktopWebViews::Core : engine::FramePoller {
   void Dispatch(const json& e) {
     const std::string ev = e.value("ev", "");
     if (ev == "ready") {
-      engine::Log::Info("web view helper ready in " + std::to_string(static_cast<int>(MillisecondsSince(started))) +
+      engine::Log::Info("web view helper ready in " +
+                        std::to_string(static_cast<int>(MillisecondsSince(started))) +
                         " ms (WebKitGTK " + e.value("version", "?") + ")");
       return;
     }
@@ -363,7 +384,8 @@ struct DesktopWebViews::Core : engine::FramePoller {
       Done done = std::move(it->second);
       waiting.erase(it);
       bool ok = e.value("ok", false);
-      done(ok, ok ? e.value(ev == "eval" ? "result" : "file", "") : e.value("error", "unknown error"));
+      done(ok,
+           ok ? e.value(ev == "eval" ? "result" : "file", "") : e.value("error", "unknown error"));
       return;
     }
     const int id = e.value("id", 0);
@@ -377,13 +399,15 @@ struct DesktopWebViews::Core : engine::FramePoller {
     } else if (ev == "finished") {
       if (!firstPageReported) {
         firstPageReported = true;
-        engine::Log::Info("web view first page finished " + std::to_string(static_cast<int>(MillisecondsSince(started))) +
+        engine::Log::Info("web view first page finished " +
+                          std::to_string(static_cast<int>(MillisecondsSince(started))) +
                           " ms after the helper started");
       }
       s.loading = false;
       RaiseFinished(id, e.value("status", 0), e.value("url", ""));
     } else if (ev == "failed") {
-      engine::Log::Warning("WebView could not load " + LoggableUrl(e.value("url", "")) + ": " + e.value("error", ""));
+      engine::Log::Warning("WebView could not load " + LoggableUrl(e.value("url", "")) + ": " +
+                           e.value("error", ""));
     } else if (ev == "close") {
       RaiseClose(id);
     } else if (ev == "crashed") {
@@ -422,7 +446,8 @@ struct DesktopWebViews::Core : engine::FramePoller {
 
 class DesktopWebView : public WebView {
  public:
-  DesktopWebView(std::weak_ptr<DesktopWebViews::Core> core, int id) : core_(std::move(core)), id_(id) {}
+  DesktopWebView(std::weak_ptr<DesktopWebViews::Core> core, int id)
+      : core_(std::move(core)), id_(id) {}
   ~DesktopWebView() override {
     auto core = core_.lock();
     if (!core) return;
@@ -435,7 +460,12 @@ class DesktopWebView : public WebView {
       r.state.frame = f;
       if (core.Known(id_)) {
         core.SendPlacement();
-        core.Send({{"cmd", "frame"}, {"id", id_}, {"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}});
+        core.Send({{"cmd", "frame"},
+                   {"id", id_},
+                   {"x", f.x},
+                   {"y", f.y},
+                   {"width", f.width},
+                   {"height", f.height}});
       }
     });
   }
@@ -505,7 +535,9 @@ DesktopWebViews::~DesktopWebViews() = default;
 
 void DesktopWebViews::SetGlobalOptions(const WebViewGlobalOptions& options) {
   core_->globalOptions = options;
-  core_->Send({{"cmd", "options"}, {"autoplay", options.allowAutoPlay}, {"scripts", options.javaScriptEnabled}});
+  core_->Send({{"cmd", "options"},
+               {"autoplay", options.allowAutoPlay},
+               {"scripts", options.javaScriptEnabled}});
 }
 
 std::unique_ptr<WebView> DesktopWebViews::Create(const WebViewOptions&) {
@@ -532,7 +564,9 @@ void DesktopWebViews::Snapshot(const std::string& pngFile, Done done) {
   core_->Ask("snapshot", {{"file", pngFile}}, std::move(done));
 }
 
-bool DesktopWebViews::helperRunning() const { return core_->running(); }
+bool DesktopWebViews::helperRunning() const {
+  return core_->running();
+}
 
 void DesktopWebViews::KillHelperForTest() {
   if (core_->helper > 0) kill(core_->helper, SIGKILL);

@@ -17,9 +17,9 @@ namespace platform {
 
 // Where the client's frame lies on the display the helper draws on.
 struct WebViewPlacement {
-  int x = 0;           // the frame's top left corner in display pixels
+  int x = 0;  // the frame's top left corner in display pixels
   int y = 0;
-  double scale = 1.0;  // display pixels per frame pixel
+  double scale = 1.0;        // display pixels per frame pixel
   unsigned long window = 0;  // the client's X window, 0 when it has none
 };
 
@@ -28,7 +28,7 @@ struct DesktopWebViewsOptions {
   bool offscreen = false;  // draw on an Xvfb display of our own
   int offscreenWidth = 1920;
   int offscreenHeight = 1080;
-  std::string logFile;     // where the helper and Xvfb write their own messages ("" drops them)
+  std::string logFile;  // where the helper and Xvfb write their own messages ("" drops them)
   std::function<WebViewPlacement()> placement;  // asked each time a view is placed
 };
 

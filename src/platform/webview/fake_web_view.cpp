@@ -40,7 +40,9 @@ void FakeWebView::Load(const std::string& address) {
   owner_->calls.push_back("load " + address);
 }
 
-void FakeWebView::Stop() { owner_->calls.push_back("stop"); }
+void FakeWebView::Stop() {
+  owner_->calls.push_back("stop");
+}
 
 FakeWebViews::~FakeWebViews() {
   if (live_) live_->owner_ = nullptr;

@@ -30,18 +30,20 @@ class LauncherSandboxTest : public buffalo::testing::SandboxGameFixture {
     options.offscreen = true;
     options.logFile = (std::filesystem::path(t.dataFolder()) / "webview.log").string();
     views.emplace(std::move(options));
-    t.LoadScene([&](engine::Scene&) {
-      launcher = engine::GameObject::Create("APIManager")->AddComponent<APIManager>();
-      launcher->http = http.get();
-      launcher->webViews = &*views;
-      music = engine::GameObject::Create("Music")->AddComponent<engine::AudioSource>();
-      auto* panel = engine::GameObject::CreateUI("ErrorPanel");
-      panel->tag = "ErrorPanel";
-      panel->SetActive(false);
-      auto* text = engine::GameObject::CreateUI("ErrorText", panel);
-      text->tag = "ErrorText";
-      errorText = text->AddComponent<engine::Text>();
-    }, "gate");
+    t.LoadScene(
+        [&](engine::Scene&) {
+          launcher = engine::GameObject::Create("APIManager")->AddComponent<APIManager>();
+          launcher->http = http.get();
+          launcher->webViews = &*views;
+          music = engine::GameObject::Create("Music")->AddComponent<engine::AudioSource>();
+          auto* panel = engine::GameObject::CreateUI("ErrorPanel");
+          panel->tag = "ErrorPanel";
+          panel->SetActive(false);
+          auto* text = engine::GameObject::CreateUI("ErrorText", panel);
+          text->tag = "ErrorText";
+          errorText = text->AddComponent<engine::Text>();
+        },
+        "gate");
   }
   void TearDown() override {
     t.LoadScene([](engine::Scene&) {}, "empty");
@@ -60,9 +62,12 @@ class LauncherSandboxTest : public buffalo::testing::SandboxGameFixture {
   void PlayAndClose(const std::string& title, const std::string& addressStart) {
     const auto started = std::chrono::steady_clock::now();
     launcher->LaunchChosenGame();
-    ASSERT_TRUE(PumpUntil([&] { return views->State().title == title && !views->State().loading; }, 60000))
+    ASSERT_TRUE(
+        PumpUntil([&] { return views->State().title == title && !views->State().loading; }, 60000))
         << "title " << views->State().title;
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
     RecordProperty("launch_to_page_ms", std::to_string(static_cast<int>(ms)));
     std::printf("launch to page finished: %.0f ms\n", ms);
     EXPECT_TRUE(views->State().url.starts_with(addressStart)) << views->State().url;
@@ -74,8 +79,9 @@ class LauncherSandboxTest : public buffalo::testing::SandboxGameFixture {
     EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::AutoRotation);
 
     std::optional<std::string> pressed;
-    views->Evaluate("document.getElementById('close').click(); document.getElementById('game').textContent",
-                    [&](bool ok, const std::string& text) { pressed = ok ? text : "error " + text; });
+    views->Evaluate(
+        "document.getElementById('close').click(); document.getElementById('game').textContent",
+        [&](bool ok, const std::string& text) { pressed = ok ? text : "error " + text; });
     ASSERT_TRUE(PumpUntil([&] { return launcher->webView() == nullptr; }, 30000));
     EXPECT_TRUE(t.log.Contains("WebView requested close."));
     EXPECT_FALSE(music->mute());
@@ -91,11 +97,13 @@ class LauncherSandboxTest : public buffalo::testing::SandboxGameFixture {
 
 TEST_F(LauncherSandboxTest, ASandboxGamePageLoadsShowsAndClosesItself) {
   Choose("sb-lucky-dragon", 1001);
-  PlayAndClose("sb-lucky-dragon", "http://127.0.0.1:" + std::to_string(port) + "/provider/games/sb-lucky-dragon?session=");
+  PlayAndClose("sb-lucky-dragon", "http://127.0.0.1:" + std::to_string(port) +
+                                      "/provider/games/sb-lucky-dragon?session=");
   // The session in the address never reaches the log.
   EXPECT_TRUE(t.log.Contains("WebView finished loading: http://127.0.0.1:" + std::to_string(port) +
                              "/provider/games/sb-lucky-dragon (status 200)"));
-  for (const auto& line : t.log.Lines()) EXPECT_EQ(line.text.find("session="), std::string::npos) << line.text;
+  for (const auto& line : t.log.Lines())
+    EXPECT_EQ(line.text.find("session="), std::string::npos) << line.text;
 }
 
 TEST_F(LauncherSandboxTest, APageGameLoadsFromThePageFile) {
@@ -117,7 +125,8 @@ TEST_F(LauncherSandboxTest, TheGamePageWantsTheSignedSession) {
   std::unique_ptr<platform::WebView> view = views->Create({});
   std::optional<int> status;
   view->pageFinished.AddListener([&](int code, const std::string&) { status = code; });
-  view->Load("http://127.0.0.1:" + std::to_string(port) + "/provider/games/sb-lucky-dragon?session=1.2.forged");
+  view->Load("http://127.0.0.1:" + std::to_string(port) +
+             "/provider/games/sb-lucky-dragon?session=1.2.forged");
   ASSERT_TRUE(PumpUntil([&] { return status.has_value(); }, 60000));
   EXPECT_EQ(*status, 403);
 }

@@ -44,11 +44,12 @@ class WebViewDriveTest : public ::testing::Test {
     fs::path file = folder / (name + ".drive");
     std::ofstream(file) << script;
     const std::string base = "127.0.0.1:" + std::to_string(port);
-    std::string command = std::string(CASINO_BINARY) + " --headless --data-dir '" + (folder / "data").string() +
-                          "' --cache-dir '" + (folder / "cache").string() + "' --shot-dir '" +
-                          (folder / "shots").string() + "' --api http://" + base + "/ --ws ws://" + base +
-                          "/api/v1/ws --game-ws ws://" + base + " --agent-code SANDBOX --drive '" +
-                          file.string() + "'";
+    std::string command = std::string(CASINO_BINARY) + " --headless --data-dir '" +
+                          (folder / "data").string() + "' --cache-dir '" +
+                          (folder / "cache").string() + "' --shot-dir '" +
+                          (folder / "shots").string() + "' --api http://" + base + "/ --ws ws://" +
+                          base + "/api/v1/ws --game-ws ws://" + base +
+                          " --agent-code SANDBOX --drive '" + file.string() + "'";
     integration::CommandRun run = integration::RunCommand(command);
     output = run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -101,23 +102,26 @@ log "audio sources"
 
 std::string Script(const std::string& tile, const std::string& title) {
   std::string s = std::string(kIntoTheGate) + kPlayAndClose;
-  for (auto [key, value] : {std::pair<std::string, std::string>{"%TILE%", tile}, {"%TITLE%", title}}) {
+  for (auto [key, value] :
+       {std::pair<std::string, std::string>{"%TILE%", tile}, {"%TITLE%", title}}) {
     for (size_t at; (at = s.find(key)) != std::string::npos;) s.replace(at, key.size(), value);
   }
   return s;
 }
 
-void CheckPlayAndClose(const std::vector<json>& replies, const std::string& address, const fs::path& shot,
-                       const std::string& output) {
+void CheckPlayAndClose(const std::vector<json>& replies, const std::string& address,
+                       const fs::path& shot, const std::string& output) {
   // The replies of kPlayAndClose are the last fourteen.
   ASSERT_GE(replies.size(), 14u) << output;
   const std::vector<json> r(replies.end() - 14, replies.end());
-  for (const json& reply : r) ASSERT_TRUE(reply["ok"].get<bool>()) << reply.dump() << "\n" << output;
+  for (const json& reply : r)
+    ASSERT_TRUE(reply["ok"].get<bool>()) << reply.dump() << "\n" << output;
   const json& loaded = r[3];
   EXPECT_TRUE(loaded["exists"].get<bool>());
   EXPECT_FALSE(loaded["visible"].get<bool>()) << "hidden until a seat is pressed";
   EXPECT_TRUE(loaded["address"].get<std::string>().starts_with(address)) << loaded.dump();
-  EXPECT_EQ(loaded["address"].get<std::string>().find('?'), std::string::npos) << "no session in a reply";
+  EXPECT_EQ(loaded["address"].get<std::string>().find('?'), std::string::npos)
+      << "no session in a reply";
 
   EXPECT_EQ(r[6]["orientation"], "AutoRotation");
   EXPECT_EQ(r[8]["result"], 2) << "two spins pressed inside the page";
@@ -138,27 +142,33 @@ void CheckPlayAndClose(const std::vector<json>& replies, const std::string& addr
   std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   platform::ImageResult image = platform::DecodeImage(png);
   ASSERT_TRUE(image) << image.error;
-  for (auto [x, y] : {std::pair{4, 4}, std::pair{image.image->width - 5, image.image->height - 5}}) {
-    const std::uint8_t* p = &image.image->rgba[(static_cast<size_t>(y) * image.image->width + x) * 4];
-    EXPECT_TRUE(p[2] > p[0] && p[2] > p[1] && p[0] < 64) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+  for (auto [x, y] :
+       {std::pair{4, 4}, std::pair{image.image->width - 5, image.image->height - 5}}) {
+    const std::uint8_t* p =
+        &image.image->rgba[(static_cast<size_t>(y) * image.image->width + x) * 4];
+    EXPECT_TRUE(p[2] > p[0] && p[2] > p[1] && p[0] < 64)
+        << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
   }
 }
 
 TEST_F(WebViewDriveTest, ATileOpensTheProvidersPageWhichClosesItself) {
   auto replies = Run("page", Script("JackpotSlotItem[0]", "sb-golden-buffalo"));
-  CheckPlayAndClose(replies, "http://127.0.0.1:" + std::to_string(port) + "/provider/games/sb-golden-buffalo",
-                    folder / "shots" / "view.png", output);
+  CheckPlayAndClose(
+      replies, "http://127.0.0.1:" + std::to_string(port) + "/provider/games/sb-golden-buffalo",
+      folder / "shots" / "view.png", output);
   EXPECT_NE(output.find("WebView finished loading: http://127.0.0.1:" + std::to_string(port) +
                         "/provider/games/sb-golden-buffalo (status 200)"),
             std::string::npos);
-  EXPECT_EQ(output.find("session="), std::string::npos) << "the provider session never reaches the output";
+  EXPECT_EQ(output.find("session="), std::string::npos)
+      << "the provider session never reaches the output";
 }
 
 // Product code 1007: the launch answers the page itself, which loads from the page file.
 TEST_F(WebViewDriveTest, APageGameLoadsFromThePageFileAndClosesItself) {
   auto replies = Run("pg", Script("SlotItem[0]", "PG sb-lucky-dragon"));
   const fs::path file = folder / "cache" / "pgsoft_launch.html";
-  CheckPlayAndClose(replies, "file://" + fs::absolute(file).string(), folder / "shots" / "view.png", output);
+  CheckPlayAndClose(replies, "file://" + fs::absolute(file).string(), folder / "shots" / "view.png",
+                    output);
   EXPECT_TRUE(fs::exists(file));
 }
 

@@ -31,7 +31,8 @@ constexpr const char* kPath = "/api/v1/user/operators/launch-game";
 constexpr const char* kAddress = "https://games.test/play/sb-lucky?session=SECRET-SESSION-42";
 
 std::string Answer(const std::string& data) {
-  return nlohmann::json{{"timestamp", "t"}, {"errorCode", ""}, {"data", data}, {"message", "OK"}}.dump();
+  return nlohmann::json{{"timestamp", "t"}, {"errorCode", ""}, {"data", data}, {"message", "OK"}}
+      .dump();
 }
 
 class ApiManagerTest : public ::testing::Test {
@@ -74,7 +75,8 @@ class ApiManagerTest : public ::testing::Test {
     errorText = text->AddComponent<engine::Text>();
   }
 
-  engine::AudioSource* Sound(const std::string& name, float volume, bool enabled = true, bool active = true) {
+  engine::AudioSource* Sound(const std::string& name, float volume, bool enabled = true,
+                             bool active = true) {
     auto* source = engine::GameObject::Create(name)->AddComponent<engine::AudioSource>();
     source->SetVolume(volume);
     source->SetEnabled(enabled);
@@ -123,13 +125,16 @@ TEST_F(ApiManagerTest, SendsTheLaunchRecordWithTheLaunchHeaders) {
   ASSERT_EQ(http.requests().size(), 1u);
   const platform::HttpRequest& request = http.requests()[0];
   EXPECT_EQ(request.url, "https://api.test/api/v1/user/operators/launch-game");
-  EXPECT_EQ(nlohmann::json::parse(request.body),
-            (nlohmann::json{{"gameCode", "sb-lucky"}, {"gameType", "SLOT"}, {"productCode", 1001},
-                            {"platform", "WEB"}, {"provider", "SANDBOX"}}));
+  EXPECT_EQ(nlohmann::json::parse(request.body), (nlohmann::json{{"gameCode", "sb-lucky"},
+                                                                 {"gameType", "SLOT"},
+                                                                 {"productCode", 1001},
+                                                                 {"platform", "WEB"},
+                                                                 {"provider", "SANDBOX"}}));
   std::vector<std::string> names;
   for (const auto& [name, value] : request.headers) names.push_back(name);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Accept", "Authorization", "Content-Type", "agentCode"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Accept", "Authorization", "Content-Type", "agentCode"}));
 }
 
 // 1007 answers a whole page, which goes through the page file; any other code loads the
@@ -141,11 +146,12 @@ TEST_F(ApiManagerTest, PageGamesGoThroughThePageFileAndOthersLoadTheAddress) {
     std::string data;
     std::string logLine;
   };
-  const std::filesystem::path file =
-      std::filesystem::absolute(std::filesystem::path(engine::Application::temporaryCachePath()) / "pgsoft_launch.html");
-  for (const Case& c : {Case{1001, kAddress, "Loading game URL: https://games.test/play/sb-lucky"},
-                        Case{1007, page, "Loading PG game: file://" + file.string()},
-                        Case{1002, kAddress, "Loading game URL: https://games.test/play/sb-lucky"}}) {
+  const std::filesystem::path file = std::filesystem::absolute(
+      std::filesystem::path(engine::Application::temporaryCachePath()) / "pgsoft_launch.html");
+  for (const Case& c :
+       {Case{1001, kAddress, "Loading game URL: https://games.test/play/sb-lucky"},
+        Case{1007, page, "Loading PG game: file://" + file.string()},
+        Case{1002, kAddress, "Loading game URL: https://games.test/play/sb-lucky"}}) {
     SCOPED_TRACE(c.productCode);
     http.Script(HttpMethod::Post, kPath, {200, Answer(c.data)});
     Launch(c.productCode);
@@ -162,7 +168,8 @@ TEST_F(ApiManagerTest, PageGamesGoThroughThePageFileAndOthersLoadTheAddress) {
   views.live()->FinishPage(200, kAddress);
   EXPECT_EQ(launcher->lastLoadedUrl, kAddress);
   EXPECT_TRUE(t.log.Contains("WebView finished loading: https://games.test/play/sb-lucky"));
-  for (const auto& line : t.log.Lines()) EXPECT_EQ(line.text.find("SECRET-SESSION"), std::string::npos) << line.text;
+  for (const auto& line : t.log.Lines())
+    EXPECT_EQ(line.text.find("SECRET-SESSION"), std::string::npos) << line.text;
 }
 
 TEST_F(ApiManagerTest, AFailedLaunchShowsTheTransportErrorAndLeavesTheViewHidden) {
@@ -172,7 +179,9 @@ TEST_F(ApiManagerTest, AFailedLaunchShowsTheTransportErrorAndLeavesTheViewHidden
   EXPECT_TRUE(errorPanel->activeSelf());
   EXPECT_FALSE(connecting->activeSelf());
   EXPECT_FALSE(views.live()->visible);
-  EXPECT_EQ(std::count_if(views.calls.begin(), views.calls.end(), [](auto& c) { return c.starts_with("load"); }), 0);
+  EXPECT_EQ(std::count_if(views.calls.begin(), views.calls.end(),
+                          [](auto& c) { return c.starts_with("load"); }),
+            0);
 
   // An answer that is not the launch record fails the same way, with the reader's error.
   http.Script(HttpMethod::Post, kPath, {200, R"({"data": 5})"});
@@ -212,14 +221,17 @@ TEST_F(ApiManagerTest, BackKeyWithoutAVisibleGameDoesNothing) {
 
 // Two presses of a seat, then the game's close: every source either pass muted sounds again.
 TEST_F(ApiManagerTest, TwoPlaysThenACloseUnmuteEverySourceThePassesRemembered) {
-  engine::AudioSource *music = nullptr, *click = nullptr, *off = nullptr, *hidden = nullptr, *silent = nullptr;
-  t.LoadScene([&](engine::Scene&) {
-    music = Sound("Music", 0.8f);
-    click = Sound("Click", 1.0f);
-    off = Sound("Disabled", 1.0f, false);
-    hidden = Sound("Inactive", 1.0f, true, false);
-    silent = Sound("Silent", 0.0f);
-  }, "gate");
+  engine::AudioSource *music = nullptr, *click = nullptr, *off = nullptr, *hidden = nullptr,
+                      *silent = nullptr;
+  t.LoadScene(
+      [&](engine::Scene&) {
+        music = Sound("Music", 0.8f);
+        click = Sound("Click", 1.0f);
+        off = Sound("Disabled", 1.0f, false);
+        hidden = Sound("Inactive", 1.0f, true, false);
+        silent = Sound("Silent", 0.0f);
+      },
+      "gate");
   launcher->ShowWebView();
   EXPECT_TRUE(t.log.Contains("Muted 2 audio sources."));
   launcher->ShowWebView();
@@ -237,11 +249,13 @@ TEST_F(ApiManagerTest, TwoPlaysThenACloseUnmuteEverySourceThePassesRemembered) {
   EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
   EXPECT_FALSE(engine::Screen::autorotateToPortrait());
   EXPECT_FALSE(engine::Screen::autorotateToPortraitUpsideDown());
-  EXPECT_TRUE(engine::Screen::autorotateToLandscapeLeft() && engine::Screen::autorotateToLandscapeRight());
+  EXPECT_TRUE(engine::Screen::autorotateToLandscapeLeft() &&
+              engine::Screen::autorotateToLandscapeRight());
   EXPECT_EQ(views.live(), nullptr);
   EXPECT_FALSE(launcher->lastLoadedUrl);
   const std::vector<std::string> tail(views.calls.end() - 4, views.calls.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"stop", "hide fade=0 0.4", "load about:blank", "destroy"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"stop", "hide fade=0 0.4", "load about:blank", "destroy"}));
   EXPECT_TRUE(t.log.Contains("WebView destroyed. Web game/audio stopped."));
 
   // Without a view, showing only warns; the next launch makes a fresh one.
@@ -266,18 +280,20 @@ TEST_F(ApiManagerTest, RotationResizesTheViewAQuarterSecondLater) {
 TEST_F(ApiManagerTest, SeatsShowTheGameAndDirectButtonsLaunchTheirGame) {
   http.Script(HttpMethod::Post, kPath, {200, Answer(kAddress)});
   engine::Button *seat = nullptr, *direct = nullptr;
-  t.LoadScene([&](engine::Scene&) {
-    auto* seatObject = engine::GameObject::CreateUI("Seat");
-    seat = seatObject->AddComponent<engine::Button>();
-    seatObject->AddComponent<GameLauncher>();
-    auto* directObject = engine::GameObject::CreateUI("Direct");
-    direct = directObject->AddComponent<engine::Button>();
-    auto* clicker = directObject->AddComponent<GameClicker>();
-    clicker->game_code = "sb-direct";
-    clicker->gameType = "FISHING";
-    clicker->productCode = 1003;
-    clicker->provider = "JILI";
-  }, "gate");
+  t.LoadScene(
+      [&](engine::Scene&) {
+        auto* seatObject = engine::GameObject::CreateUI("Seat");
+        seat = seatObject->AddComponent<engine::Button>();
+        seatObject->AddComponent<GameLauncher>();
+        auto* directObject = engine::GameObject::CreateUI("Direct");
+        direct = directObject->AddComponent<engine::Button>();
+        auto* clicker = directObject->AddComponent<GameClicker>();
+        clicker->game_code = "sb-direct";
+        clicker->gameType = "FISHING";
+        clicker->productCode = 1003;
+        clicker->provider = "JILI";
+      },
+      "gate");
   t.Frames(1);
   direct->Press();
   t.Frames(3);
@@ -304,10 +320,12 @@ TEST_F(ApiManagerTest, TheChosenGameLaunchesByItsProductCode) {
 }
 
 TEST_F(ApiManagerTest, ALaterLauncherGoesAtOnce) {
-  t.LoadScene([&](engine::Scene&) {
-    auto* second = engine::GameObject::Create("APIManager")->AddComponent<APIManager>();
-    second->webViews = &views;
-  }, "MainMenu1");
+  t.LoadScene(
+      [&](engine::Scene&) {
+        auto* second = engine::GameObject::Create("APIManager")->AddComponent<APIManager>();
+        second->webViews = &views;
+      },
+      "MainMenu1");
   t.Frames(1);
   EXPECT_EQ(APIManager::Instance(), launcher);
   EXPECT_EQ(views.created, 1);

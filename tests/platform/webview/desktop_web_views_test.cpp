@@ -50,7 +50,8 @@ class DesktopWebViewsTest : public ::testing::Test {
   // Runs a script in the page and waits for its JSON answer.
   std::string Eval(const std::string& script) {
     std::optional<std::string> answer;
-    views->Evaluate(script, [&](bool ok, const std::string& text) { answer = (ok ? "" : "error: ") + text; });
+    views->Evaluate(
+        script, [&](bool ok, const std::string& text) { answer = (ok ? "" : "error: ") + text; });
     EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }));
     return answer.value_or("no answer");
   }
@@ -66,7 +67,8 @@ TEST_F(DesktopWebViewsTest, LoadsAPageOnFirstUseAndRaisesThePagesCloseRequest) {
   EXPECT_FALSE(views->helperRunning()) << "nothing starts before something is loaded";
 
   std::optional<std::pair<int, std::string>> finished;
-  view->pageFinished.AddListener([&](int status, const std::string& url) { finished.emplace(status, url); });
+  view->pageFinished.AddListener(
+      [&](int status, const std::string& url) { finished.emplace(status, url); });
   int closes = 0;
   view->closeRequested.AddListener([&] { ++closes; });
 
@@ -91,12 +93,16 @@ TEST_F(DesktopWebViewsTest, UntrustedCertificatesRefuseThePage) {
   const testing::TestPki& pki = testing::GetTestPki();
   for (const testing::TestCertificate* certificate : {&pki.selfSigned, &pki.expired, &pki.good}) {
     testing::LoopbackHttpServer tls(
-        [](const testing::TestHttpRequest&) { return testing::TestHttpResponse(200, kPage); }, certificate);
+        [](const testing::TestHttpRequest&) { return testing::TestHttpResponse(200, kPage); },
+        certificate);
     std::unique_ptr<WebView> view = views->Create({});
     bool finished = false;
     view->pageFinished.AddListener([&](int, const std::string&) { finished = true; });
     view->Load(tls.Url("/game"));
-    ASSERT_TRUE(PumpUntil([&] { return t.log.Contains("WebView could not load https://localhost:" + std::to_string(tls.port())); }));
+    ASSERT_TRUE(PumpUntil([&] {
+      return t.log.Contains("WebView could not load https://localhost:" +
+                            std::to_string(tls.port()));
+    }));
     t.engine.Tick(0);
     EXPECT_FALSE(finished);
     EXPECT_TRUE(tls.requests().empty());
@@ -111,9 +117,10 @@ TEST_F(DesktopWebViewsTest, WebPagesCannotReadFiles) {
   view->pageFinished.AddListener([&](int, const std::string&) { finished = true; });
   view->Load(server.Url("/game"));
   ASSERT_TRUE(PumpUntil([&] { return finished; }));
-  EXPECT_EQ(Eval("(function(){try{var x=new XMLHttpRequest();x.open('GET','file://" + secret.string() +
-                 "',false);x.send();return 'read:'+x.responseText;}catch(e){return 'refused';}})()"),
-            "\"refused\"");
+  EXPECT_EQ(
+      Eval("(function(){try{var x=new XMLHttpRequest();x.open('GET','file://" + secret.string() +
+           "',false);x.send();return 'read:'+x.responseText;}catch(e){return 'refused';}})()"),
+      "\"refused\"");
 }
 
 TEST_F(DesktopWebViewsTest, AHelperThatDiesClosesItsViewsAndTheNextLoadStartsAnother) {

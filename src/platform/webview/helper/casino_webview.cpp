@@ -118,7 +118,10 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error
   v.loadFailed = true;
   // A page replaced by the next load is not a failure anyone needs to hear about.
   if (!g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
-    Send({{"ev", "failed"}, {"id", v.id}, {"url", uri ? uri : ""}, {"error", error ? error->message : ""}});
+    Send({{"ev", "failed"},
+          {"id", v.id},
+          {"url", uri ? uri : ""},
+          {"error", error ? error->message : ""}});
   }
   return FALSE;
 }
@@ -137,13 +140,17 @@ void OnCloseMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer
   OnClose(nullptr, data);
 }
 
-void OnTitle(GObject*, GParamSpec*, gpointer data) { SendState(*static_cast<View*>(data)); }
+void OnTitle(GObject*, GParamSpec*, gpointer data) {
+  SendState(*static_cast<View*>(data));
+}
 
 void OnCrashed(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   Send({{"ev", "crashed"}, {"id", static_cast<View*>(data)->id}});
 }
 
-GtkWidget* OnCreateWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+GtkWidget* OnCreateWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;
+}
 
 gboolean OnPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
   webkit_permission_request_deny(request);
@@ -161,8 +168,9 @@ void Create(int id) {
   auto v = std::make_unique<View>();
   v->id = id;
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(kCloseScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(kCloseScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler(content, "casinoClose");
@@ -171,7 +179,8 @@ void Create(int id) {
   g_object_unref(content);
   ApplySettings(v->web);
   View* raw = v.get();
-  g_signal_connect(content, "script-message-received::casinoClose", G_CALLBACK(OnCloseMessage), raw);
+  g_signal_connect(content, "script-message-received::casinoClose", G_CALLBACK(OnCloseMessage),
+                   raw);
   g_signal_connect(v->web, "load-changed", G_CALLBACK(OnLoadChanged), raw);
   g_signal_connect(v->web, "load-failed", G_CALLBACK(OnLoadFailed), raw);
   g_signal_connect(v->web, "load-failed-with-tls-errors", G_CALLBACK(OnTlsError), raw);
@@ -189,7 +198,8 @@ void Create(int id) {
   gtk_container_add(GTK_CONTAINER(v->window), GTK_WIDGET(v->web));
   gtk_widget_show(GTK_WIDGET(v->web));
   // Closing the window is the client's decision, never the window manager's.
-  g_signal_connect(v->window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+  g_signal_connect(v->window, "delete-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                      OnClose(nullptr, data);
                      return TRUE;
                    }),
@@ -237,9 +247,13 @@ struct Pending {
 void OnEvaluated(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Pending> p(static_cast<Pending*>(data));
   GError* error = nullptr;
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  JSCValue* value =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (!value) {
-    Send({{"ev", "eval"}, {"seq", p->seq}, {"ok", false}, {"error", error ? error->message : "no result"}});
+    Send({{"ev", "eval"},
+          {"seq", p->seq},
+          {"ok", false},
+          {"error", error ? error->message : "no result"}});
     if (error) g_error_free(error);
     return;
   }
@@ -252,16 +266,23 @@ void OnEvaluated(GObject* source, GAsyncResult* result, gpointer data) {
 void OnSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Pending> p(static_cast<Pending*>(data));
   GError* error = nullptr;
-  cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  cairo_surface_t* surface =
+      webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (!surface) {
-    Send({{"ev", "snapshot"}, {"seq", p->seq}, {"ok", false}, {"error", error ? error->message : "no picture"}});
+    Send({{"ev", "snapshot"},
+          {"seq", p->seq},
+          {"ok", false},
+          {"error", error ? error->message : "no picture"}});
     if (error) g_error_free(error);
     return;
   }
   cairo_status_t status = cairo_surface_write_to_png(surface, p->file.c_str());
   cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) {
-    Send({{"ev", "snapshot"}, {"seq", p->seq}, {"ok", false}, {"error", cairo_status_to_string(status)}});
+    Send({{"ev", "snapshot"},
+          {"seq", p->seq},
+          {"ok", false},
+          {"error", cairo_status_to_string(status)}});
     return;
   }
   Send({{"ev", "snapshot"}, {"seq", p->seq}, {"ok", true}, {"file", p->file}});
@@ -293,7 +314,8 @@ void Handle(const json& c) {
   }
   View* v = Find(c);
   if (!v) {
-    if (c.contains("seq")) Send({{"ev", cmd}, {"seq", c["seq"]}, {"ok", false}, {"error", "no such view"}});
+    if (c.contains("seq"))
+      Send({{"ev", cmd}, {"seq", c["seq"]}, {"ok", false}, {"error", "no such view"}});
     return;
   }
   if (cmd == "frame") {
@@ -313,12 +335,13 @@ void Handle(const json& c) {
     Destroy(v->id);
   } else if (cmd == "eval") {
     std::string script = c.value("script", "");
-    webkit_web_view_evaluate_javascript(v->web, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        "casino-driver", nullptr, OnEvaluated,
+    webkit_web_view_evaluate_javascript(v->web, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, "casino-driver", nullptr, OnEvaluated,
                                         new Pending{c.value("seq", 0), ""});
   } else if (cmd == "snapshot") {
-    webkit_web_view_get_snapshot(v->web, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-                                 OnSnapshot, new Pending{c.value("seq", 0), c.value("file", "")});
+    webkit_web_view_get_snapshot(v->web, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                 WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, OnSnapshot,
+                                 new Pending{c.value("seq", 0), c.value("file", "")});
   }
 }
 
@@ -333,8 +356,9 @@ gboolean OnInput(GIOChannel*, GIOCondition, gpointer) {
   helper.input.append(buffer, static_cast<size_t>(n));
   size_t start = 0;
   for (size_t end; (end = helper.input.find('\n', start)) != std::string::npos; start = end + 1) {
-    json command = json::parse(helper.input.begin() + static_cast<std::ptrdiff_t>(start),
-                               helper.input.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
+    json command =
+        json::parse(helper.input.begin() + static_cast<std::ptrdiff_t>(start),
+                    helper.input.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
     if (command.is_object()) {
       try {
         Handle(command);
@@ -358,8 +382,9 @@ int main(int argc, char** argv) {
   }
   GIOChannel* in = g_io_channel_unix_new(STDIN_FILENO);
   g_io_add_watch(in, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnInput, nullptr);
-  Send({{"ev", "ready"}, {"version", std::to_string(webkit_get_major_version()) + "." +
-                                         std::to_string(webkit_get_minor_version())}});
+  Send({{"ev", "ready"},
+        {"version", std::to_string(webkit_get_major_version()) + "." +
+                        std::to_string(webkit_get_minor_version())}});
   gtk_main();
   helper.views.clear();
   return 0;
