@@ -62,7 +62,8 @@ void JackpotBar(GameObject* tile, const char* name, const char* textName, float 
                 int fontSize) {
   GameObject* bar = Ui(name, tile, {0, y}, size);
   AddImage(bar, Art("panel_dark"));
-  auto* text = Label(textName, bar, {0, 0}, size, fontSize, kGold, "0");
+  // Empty until a counter runs on it: some jackpots show their bars without amounts.
+  auto* text = Label(textName, bar, {0, 0}, size, fontSize, kGold);
   text->wrap = false;
 }
 
@@ -103,9 +104,11 @@ std::function<void()> BuildProvidersPanel(GameObject* canvas, const session::Ser
   error->SetActive(false);
 
   engine::Weak<GameObject> backdrop(pair.backdrop);
-  PlainButton("CloseProvidersPopup", window, {590, 320}, {80, 80}, "button_red", [backdrop] {
-    if (auto* b = backdrop.get()) b->SetActive(false);
-  });
+  GameObject* close =
+      PlainButton("CloseProvidersPopup", window, {590, 320}, {80, 80}, "button_red", [backdrop] {
+        if (auto* b = backdrop.get()) b->SetActive(false);
+      });
+  Label("Text", close, {0, 0}, {80, 80}, 36, Color::White(), "X");
 
   // Added last and hidden: its list is rebuilt each time the panel opens.
   auto* providers = pair.backdrop->AddComponent<lobby::Providers>();

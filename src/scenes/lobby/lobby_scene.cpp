@@ -6,6 +6,7 @@
 #include "burmese/display.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
+#include "lobby/game_catalog_persistence.h"
 #include "lobby/lobby_login.h"
 #include "lobby/login_page.h"
 #include "lobby/user_menu.h"
@@ -269,7 +270,12 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
   }
   MakeButton(
       "Logout", screen, {860, -480}, {170, 70}, "button_red",
-      [] { engine::SceneManager::LoadScene(lobby::kLoginScene); }, "Log out", 28);
+      [] {
+        // The catalog's tiles wait on their holder for the next lobby of this process.
+        if (auto* store = lobby::GameCatalogPersistence::Instance()) store->MoveBCObjectsToBuffaloRoot();
+        engine::SceneManager::LoadScene(lobby::kLoginScene);
+      },
+      "Log out", 28);
 
   BuildCatalogPanels(login, screen, canvas, options.services);
 

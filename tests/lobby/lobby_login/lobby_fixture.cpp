@@ -106,6 +106,8 @@ std::vector<std::string> LobbyTest::SentSince(std::size_t first) const {
   const auto& requests = http.requests();
   for (std::size_t i = first; i < requests.size(); ++i) {
     std::string path = platform::HttpUrlPath(requests[i].url);
+    // The provider bar asks for the products on its own, outside the start sequences.
+    if (path.find("/operators/products") != std::string::npos) continue;
     std::string query;
     if (auto q = path.find('?'); q != std::string::npos) {
       query = path.substr(path.find("gameType=", q) + 9);

@@ -73,6 +73,7 @@ TEST_F(LobbyTest, StartSequencesRunEveryStepInOrderWhateverTheOutcome) {
     Strings sent;
     for (const auto& r : fresh.requests()) {
       std::string path = platform::HttpUrlPath(r.url);
+      if (path.find("/operators/products") != std::string::npos) continue;  // the provider bar
       std::string label = std::string(platform::HttpMethodName(r.method)) + " " +
                           path.substr(13, path.find('?') - 13);
       if (path.find("gameType=") != std::string::npos)
@@ -309,12 +310,12 @@ TEST_F(LobbyTest, GameListsAreFetchedAndLoggedWhateverTheAnswer) {
     long status;
     const char* body;
     const char* log;
+    int tiles;
   } cases[] = {
-      {200, R"({"data":{"content":[{"gameCode":"a"},{"gameCode":"b"}]}})",
-       "Games listed for HOT_SLOT: 2"},
-      {500, R"({"message":"down"})", "Game load failed: HTTP/1.1 500"},
-      {200, "not json", "Parse error: "},
-      {200, R"({"data":{"content":[{"gameCode":7}]}})", "Parse error: "},
+      {200, R"({"data":{"content":[{"gameCode":"a"},{"gameCode":"b"}]}})", "Raw Response: ", 2},
+      {500, R"({"message":"down"})", "Game load failed: HTTP/1.1 500", 0},
+      {200, "not json", "Parse error: ", 0},
+      {200, R"({"data":{"content":[{"gameCode":7}]}})", "Parse error: ", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -323,7 +324,8 @@ TEST_F(LobbyTest, GameListsAreFetchedAndLoggedWhateverTheAnswer) {
     Open();
     Finish();
     EXPECT_TRUE(t.log.Contains(c.log));
-    EXPECT_EQ(login->slotcontent->childCount(), 1);  // its caption only: no tiles yet
+    // The lobby's own three tiles, then one per game of a list that read.
+    EXPECT_EQ(login->slotcontent->childCount(), 3 + c.tiles);
     // Whatever the lists did, the sequence went on to the VIP progress.
     EXPECT_TRUE(t.log.Contains("Next VIP Level: 3"));
     t.log.sink().Clear();

@@ -208,5 +208,58 @@ TEST_F(LobbyEndpoints, GameListsBySeededType) {
   EXPECT_EQ(Get("/api/v1/user/operators/games?gameType=HOT_SLOT", "").status, 401);
 }
 
+TEST_F(LobbyEndpoints, CatalogPicturesAreServedAsTheirNamesSayAndCountedPerPath) {
+  std::vector<std::string> paths;
+  for (const char* type : {"HOT_SLOT", "HOT_FISHING"}) {
+    json content = Get(std::string("/api/v1/user/operators/games?size=150&page=0&gameType=") + type,
+                       player.token)
+                       .Json()["data"]["content"];
+    for (const json& game : content) {
+      for (const char* key : {"imageUrl", "jackpotLogoImageUrl", "jackpotBarBigImageUrl",
+                              "jackpotBarSmallImageUrl"}) {
+        std::string url = game[key];
+        if (!url.empty()) paths.push_back(url.substr(std::string("http://127.0.0.1").size()));
+      }
+    }
+  }
+  ASSERT_EQ(paths.size(), 18u);
+  int jpeg = 0;
+  for (const std::string& path : paths) {
+    HttpResult r = Http(port, "GET", path, "", {});  // public, like a CDN's
+    ASSERT_EQ(r.status, 200) << path;
+    const bool isJpeg = path.ends_with(".jpg");
+    jpeg += isJpeg;
+    EXPECT_EQ(r.body.substr(0, isJpeg ? 2 : 4), isJpeg ? "\xFF\xD8" : "\x89PNG") << path;
+  }
+  EXPECT_GE(jpeg, 3);
+  Http(port, "GET", paths[0], "", {});
+  EXPECT_EQ(Http(port, "GET", "/images/games/none.png", "", {}).status, 404);
+
+  json counts = AdminCall("picture-requests", json::object()).Json()["data"];
+  EXPECT_EQ(counts[paths[0]], 2);
+  EXPECT_EQ(counts[paths[1]], 1);
+  EXPECT_EQ(counts["/images/games/none.png"], 1);
+}
+
+TEST_F(LobbyEndpoints, ProductsNameTheirIdsAsTextForThePanelAndAsNumbersForTheBar) {
+  json panel = Get("/api/v1/user/operators/products?page=0&gameTypeId=&productName=", player.token)
+                   .Json()["data"];
+  json bar = Get("/api/v1/user/operators/products?page=0&size=30&gameTypeId=&productName=",
+                 player.token)
+                 .Json()["data"];
+  ASSERT_EQ(panel["content"].size(), bar["content"].size());
+  ASSERT_GE(panel["content"].size(), 6u);
+  EXPECT_EQ(panel["size"], panel["content"].size());
+  for (std::size_t i = 0; i < panel["content"].size(); ++i) {
+    const json& p = panel["content"][i];
+    EXPECT_TRUE(p["id"].is_string());
+    EXPECT_TRUE(bar["content"][i]["id"].is_number_integer());
+    const std::string logo = p["imageUrl"];
+    EXPECT_TRUE(logo.starts_with("images/logos/")) << logo;
+    EXPECT_EQ(Http(port, "GET", "/" + logo, "", {}).status, 200) << logo;
+  }
+  EXPECT_EQ(Get("/api/v1/user/operators/products?page=0", "").status, 401);
+}
+
 }  // namespace
 }  // namespace sandbox
