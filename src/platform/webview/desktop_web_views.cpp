@@ -105,6 +105,7 @@ struct DesktopWebViews::Core : engine::FramePoller {
   std::map<int, Done> waiting;
 
   int screenWidth = 0, screenHeight = 0;
+  WebViewPlacement placed;
 
   explicit Core(DesktopWebViewsOptions o) : options(std::move(o)) {
     screenWidth = engine::Screen::width();
@@ -251,8 +252,32 @@ struct DesktopWebViews::Core : engine::FramePoller {
   }
 
   void SendPlacement() {
-    WebViewPlacement p = options.placement ? options.placement() : WebViewPlacement{};
-    Send({{"cmd", "placement"}, {"x", p.x}, {"y", p.y}, {"scale", p.scale}, {"window", p.window}});
+    placed = options.placement ? options.placement() : WebViewPlacement{};
+    Send({{"cmd", "placement"},
+          {"x", placed.x},
+          {"y", placed.y},
+          {"scale", placed.scale},
+          {"window", placed.window}});
+  }
+
+  // The client's window moved or was resized: its views follow it.
+  void FollowPlacement() {
+    if (!options.placement || !running()) return;
+    const WebViewPlacement now = options.placement();
+    if (now.x == placed.x && now.y == placed.y && now.scale == placed.scale &&
+        now.window == placed.window)
+      return;
+    SendPlacement();
+    for (auto& [id, r] : views) {
+      if (r.generation != generation) continue;
+      const WebViewFrame& f = r.state.frame;
+      Send({{"cmd", "frame"},
+            {"id", id},
+            {"x", f.x},
+            {"y", f.y},
+            {"width", f.width},
+            {"height", f.height}});
+    }
   }
 
   void StopHelper() {
@@ -324,6 +349,7 @@ struct DesktopWebViews::Core : engine::FramePoller {
       RaiseOrientation();
     }
     if (!running()) return;
+    FollowPlacement();
     char buffer[65536];
     for (;;) {
       ssize_t n = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
