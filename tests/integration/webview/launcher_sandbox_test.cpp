@@ -80,9 +80,11 @@ class LauncherSandboxTest : public buffalo::testing::SandboxGameFixture {
 
     std::optional<std::string> pressed;
     views->Evaluate(
-        "document.getElementById('close').click(); document.getElementById('game').textContent",
+        "setTimeout(function(){document.getElementById('close').click();}, 0);"
+        "document.getElementById('game').textContent",
         [&](bool ok, const std::string& text) { pressed = ok ? text : "error " + text; });
-    ASSERT_TRUE(PumpUntil([&] { return launcher->webView() == nullptr; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return pressed && launcher->webView() == nullptr; }, 30000));
+    EXPECT_EQ(*pressed, "\"" + session::GlobalValueManager::gameCode + "\"");
     EXPECT_TRUE(t.log.Contains("WebView requested close."));
     EXPECT_FALSE(music->mute());
     EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);

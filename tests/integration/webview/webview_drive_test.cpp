@@ -93,7 +93,7 @@ webview visible true 10
 scene
 screenshot view.png
 webview_eval "document.getElementById('spin').click(); document.getElementById('spin').click(); Number(document.getElementById('spins').textContent)"
-webview_eval "document.getElementById('close').click(); true"
+webview_eval "setTimeout(function(){document.getElementById('close').click();}, 0); true"
 webview exists false 20
 webview
 scene
@@ -136,19 +136,16 @@ void CheckPlayAndClose(const std::vector<json>& replies, const std::string& addr
   ASSERT_TRUE(muted.starts_with("info: Muted ")) << muted;
   EXPECT_EQ(restored, "info: Restored " + muted.substr(12)) << muted << " / " << restored;
 
-  // The screenshot shows the page where the view stands: its dark violet backdrop, corner to
-  // corner, over the gate.
+  // The screenshot shows the page where the view stands, over the gate: the inside of its grey
+  // Close button, left of its caption.
   std::ifstream in(shot, std::ios::binary);
   std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   platform::ImageResult image = platform::DecodeImage(png);
   ASSERT_TRUE(image) << image.error;
-  for (auto [x, y] :
-       {std::pair{4, 4}, std::pair{image.image->width - 5, image.image->height - 5}}) {
-    const std::uint8_t* p =
-        &image.image->rgba[(static_cast<size_t>(y) * image.image->width + x) * 4];
-    EXPECT_TRUE(p[2] > p[0] && p[2] > p[1] && p[0] < 64)
-        << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
-  }
+  ASSERT_EQ(image.image->width, 1920);
+  const std::uint8_t* p =
+      &image.image->rgba[(static_cast<size_t>(713) * image.image->width + 875) * 4];
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], 0x44, 12) << "channel " << c;
 }
 
 TEST_F(WebViewDriveTest, ATileOpensTheProvidersPageWhichClosesItself) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -49,11 +50,12 @@ class DesktopWebViewsTest : public ::testing::Test {
 
   // Runs a script in the page and waits for its JSON answer.
   std::string Eval(const std::string& script) {
-    std::optional<std::string> answer;
-    views->Evaluate(
-        script, [&](bool ok, const std::string& text) { answer = (ok ? "" : "error: ") + text; });
-    EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }));
-    return answer.value_or("no answer");
+    auto answer = std::make_shared<std::optional<std::string>>();
+    views->Evaluate(script, [answer](bool ok, const std::string& text) {
+      *answer = (ok ? "" : "error: ") + text;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return answer->has_value(); }));
+    return answer->value_or("no answer");
   }
 
   engine::testing::TestEngine t;
@@ -83,7 +85,7 @@ TEST_F(DesktopWebViewsTest, LoadsAPageOnFirstUseAndRaisesThePagesCloseRequest) {
   EXPECT_EQ(state.frame, (WebViewFrame{0, 0, 1280, 720}));
   EXPECT_EQ(Eval("document.querySelectorAll('button').length"), "1");
 
-  Eval("document.getElementById('close').click(); true");
+  Eval("setTimeout(function(){document.getElementById('close').click();}, 0); true");
   ASSERT_TRUE(PumpUntil([&] { return closes > 0; }));
   EXPECT_TRUE(t.log.Contains("web view first page finished"));
 }
