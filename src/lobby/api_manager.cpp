@@ -62,7 +62,7 @@ void APIManager::SetFullScreenFrame() {
 
 void APIManager::CreateWebView() {
   if (!webViews) {
-    Log::Error("APIManager has no web views to create one with");
+    Log::Warning("APIManager has no web views to create one with");
     return;
   }
   auto* object = engine::GameObject::Create("WebView");

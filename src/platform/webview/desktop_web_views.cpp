@@ -98,7 +98,13 @@ struct DesktopWebViews::Core : engine::FramePoller {
   int generation = 0;
   std::string display;
   std::string input;
-  Clock::time_point started;
+  Clock::time_point started;  // the helper's spawn
+  Clock::time_point asked;    // the first command that needed a helper
+  // Starting: Xvfb is on its way; commands wait in `queued` until the helper runs.
+  bool starting = false;
+  int displayPipe = -1;
+  std::string displayDigits;
+  std::string queued;
   bool firstPageReported = false;
 
   int nextSeq = 1;
@@ -122,8 +128,15 @@ struct DesktopWebViews::Core : engine::FramePoller {
   bool running() const { return helper > 0 && socket >= 0; }
 
   void Send(const json& command) {
+    if (starting && !running()) {
+      queued += command.dump() + "\n";
+      return;
+    }
     if (!running()) return;
-    std::string line = command.dump() + "\n";
+    Write(command.dump() + "\n");
+  }
+
+  void Write(const std::string& line) {
     const char* p = line.data();
     size_t left = line.size();
     while (left > 0) {
@@ -147,12 +160,11 @@ struct DesktopWebViews::Core : engine::FramePoller {
   }
 
   // An Xvfb display of our own; its number comes back on a pipe (-displayfd), so no display
-  // number is ever guessed or fixed.
-  bool StartDisplay() {
-    if (!display.empty()) return true;
-    const auto begun = Clock::now();
+  // number is ever guessed or fixed. The pipe is read a frame at a time (PollDisplay), so the
+  // game's frames keep coming while Xvfb starts.
+  bool BeginDisplay() {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     std::string screen = std::to_string(options.offscreenWidth) + "x" +
                          std::to_string(options.offscreenHeight) + "x24";
     std::vector<std::string> args = {"Xvfb", "-displayfd", "3",   "-screen", "0",
@@ -178,28 +190,46 @@ struct DesktopWebViews::Core : engine::FramePoller {
       engine::Log::Error(std::string("cannot start Xvfb for the web view: ") + std::strerror(rc));
       return false;
     }
-    std::string number;
-    const auto until = Clock::now() + std::chrono::seconds(15);
-    while (Clock::now() < until) {
-      pollfd p{fds[0], POLLIN, 0};
-      int left = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
-      if (poll(&p, 1, std::max(left, 1)) <= 0) break;
-      char c;
-      ssize_t n = read(fds[0], &c, 1);
-      if (n <= 0 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-      engine::Log::Error("Xvfb for the web view did not name its display");
-      StopDisplay();
-      return false;
-    }
-    display = ":" + number;
-    engine::Log::Info("web view display " + display + " (Xvfb, ready in " +
-                      std::to_string(static_cast<int>(MillisecondsSince(begun))) + " ms)");
+    displayPipe = fds[0];
+    displayDigits.clear();
     return true;
+  }
+
+  enum class DisplayStep { Waiting, Ready, Failed };
+
+  DisplayStep PollDisplay() {
+    char buffer[32];
+    for (;;) {
+      ssize_t n = read(displayPipe, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) {
+        if (Clock::now() - asked < std::chrono::seconds(15)) return DisplayStep::Waiting;
+        engine::Log::Error("Xvfb for the web view named no display in 15 s");
+        break;
+      }
+      if (n <= 0) {
+        engine::Log::Error("Xvfb for the web view ended before naming its display");
+        break;
+      }
+      displayDigits.append(buffer, static_cast<size_t>(n));
+      const size_t end = displayDigits.find('\n');
+      if (end == std::string::npos) continue;
+      const std::string number = displayDigits.substr(0, end);
+      if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+        engine::Log::Error("Xvfb for the web view named no usable display");
+        break;
+      }
+      close(displayPipe);
+      displayPipe = -1;
+      display = ":" + number;
+      engine::Log::Info("web view display " + display + " (Xvfb, ready in " +
+                        std::to_string(static_cast<int>(MillisecondsSince(asked))) + " ms)");
+      return DisplayStep::Ready;
+    }
+    close(displayPipe);
+    displayPipe = -1;
+    StopDisplay();
+    return DisplayStep::Failed;
   }
 
   void StopDisplay() {
@@ -211,9 +241,21 @@ struct DesktopWebViews::Core : engine::FramePoller {
     display.clear();
   }
 
+  // Asks for a helper: at once with a display, or once Xvfb has named its own.
   bool StartHelper() {
-    if (running()) return true;
-    if (options.offscreen && !StartDisplay()) return false;
+    if (running() || starting) return true;
+    ++generation;
+    firstPageReported = false;
+    asked = Clock::now();
+    if (options.offscreen && display.empty()) {
+      if (!BeginDisplay()) return false;
+      starting = true;
+      return true;
+    }
+    return SpawnHelper();
+  }
+
+  bool SpawnHelper() {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
     std::vector<std::string> args = {options.helperPath};
@@ -241,13 +283,13 @@ struct DesktopWebViews::Core : engine::FramePoller {
       return false;
     }
     socket = pair[0];
-    ++generation;
-    firstPageReported = false;
     engine::Log::Info("web view helper started (pid " + std::to_string(helper) + ")");
     Send({{"cmd", "options"},
           {"autoplay", globalOptions.allowAutoPlay},
           {"scripts", globalOptions.javaScriptEnabled}});
     SendPlacement();
+    Write(queued);
+    queued.clear();
     return true;
   }
 
@@ -281,6 +323,10 @@ struct DesktopWebViews::Core : engine::FramePoller {
   }
 
   void StopHelper() {
+    if (displayPipe >= 0) close(displayPipe);
+    displayPipe = -1;
+    starting = false;
+    queued.clear();
     if (helper <= 0) return;
     Send({{"cmd", "quit"}});
     if (socket >= 0) close(socket);
@@ -298,6 +344,11 @@ struct DesktopWebViews::Core : engine::FramePoller {
     Reap(helper, std::chrono::milliseconds(500));
     helper = -1;
     input.clear();
+    CloseViews();
+  }
+
+  // Every view the ended helper (or the one that never came) knew, and every answer it owed.
+  void CloseViews() {
     auto answers = std::move(waiting);
     waiting.clear();
     for (auto& [seq, done] : answers) done(false, "the web view helper ended");
@@ -335,7 +386,7 @@ struct DesktopWebViews::Core : engine::FramePoller {
 
   bool Known(int id) const {
     auto it = views.find(id);
-    return it != views.end() && it->second.generation == generation && running();
+    return it != views.end() && it->second.generation == generation && (running() || starting);
   }
 
   void RaiseClose(int id);
@@ -347,6 +398,16 @@ struct DesktopWebViews::Core : engine::FramePoller {
       screenWidth = engine::Screen::width();
       screenHeight = engine::Screen::height();
       RaiseOrientation();
+    }
+    if (starting) {
+      DisplayStep step = PollDisplay();
+      if (step == DisplayStep::Waiting) return;
+      starting = false;
+      if (step == DisplayStep::Failed || !SpawnHelper()) {
+        queued.clear();
+        CloseViews();
+        return;
+      }
     }
     if (!running()) return;
     FollowPlacement();
@@ -427,7 +488,9 @@ struct DesktopWebViews::Core : engine::FramePoller {
         firstPageReported = true;
         engine::Log::Info("web view first page finished " +
                           std::to_string(static_cast<int>(MillisecondsSince(started))) +
-                          " ms after the helper started");
+                          " ms after the helper started, " +
+                          std::to_string(static_cast<int>(MillisecondsSince(asked))) +
+                          " ms after the launch asked for it");
       }
       s.loading = false;
       RaiseFinished(id, e.value("status", 0), e.value("url", ""));
@@ -591,7 +654,7 @@ void DesktopWebViews::Snapshot(const std::string& pngFile, Done done) {
 }
 
 bool DesktopWebViews::helperRunning() const {
-  return core_->running();
+  return core_->running() || core_->starting;
 }
 
 void DesktopWebViews::KillHelperForTest() {

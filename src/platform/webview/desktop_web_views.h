@@ -46,7 +46,7 @@ class DesktopWebViews : public WebViews, public WebViewAutomation {
   void Evaluate(const std::string& script, Done done) override;
   void Snapshot(const std::string& pngFile, Done done) override;
 
-  // Whether a helper process runs now (for tests of its lifecycle).
+  // Whether a helper process runs now or is on its way (for tests of its lifecycle).
   bool helperRunning() const;
   // Ends the helper the hard way, as a crash would (for tests of the recovery).
   void KillHelperForTest();

@@ -158,6 +158,14 @@ TEST_F(WebViewDriveTest, ATileOpensTheProvidersPageWhichClosesItself) {
             std::string::npos);
   EXPECT_EQ(output.find("session="), std::string::npos)
       << "the provider session never reaches the output";
+  // The first launch's cost as the client measured it (Xvfb start, then helper start to the
+  // first page finished), for the record.
+  for (const char* fragment :
+       {"web view display", "web view helper ready", "web view first page finished"}) {
+    const size_t at = output.find(fragment);
+    ASSERT_NE(at, std::string::npos) << fragment;
+    std::printf("%s\n", output.substr(at, output.find('\n', at) - at).c_str());
+  }
 }
 
 // Product code 1007: the launch answers the page itself, which loads from the page file.
