@@ -170,6 +170,7 @@ bool App::Setup() {
   views.logFile = (std::filesystem::path(engine::Application::temporaryCachePath()) / "webview.log").string();
   Host* host = host_.get();
   views.placement = [host] { return host->FramePlacement(); };
+  views.backKey = [this] { queued_.push_back(KeyEvent(Key::Back)); };
   auto wiring = std::make_shared<ClientWiring>([] { return BackKeyDown(); }, std::move(views));
   webViews_ = wiring->webViews();
   wiring_ = wiring;

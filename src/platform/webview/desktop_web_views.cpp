@@ -465,6 +465,10 @@ struct DesktopWebViews::Core : engine::FramePoller {
                         " ms (WebKitGTK " + e.value("version", "?") + ")");
       return;
     }
+    if (ev == "back") {
+      if (options.backKey) options.backKey();
+      return;
+    }
     if (ev == "eval" || ev == "snapshot") {
       auto it = waiting.find(e.value("seq", 0));
       if (it == waiting.end()) return;

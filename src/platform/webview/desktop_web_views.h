@@ -30,6 +30,8 @@ struct DesktopWebViewsOptions {
   int offscreenHeight = 1080;
   std::string logFile;  // where the helper and Xvfb write their own messages ("" drops them)
   std::function<WebViewPlacement()> placement;  // asked each time a view is placed
+  // The platform back key went down while a page had the keyboard.
+  std::function<void()> backKey;
 };
 
 class DesktopWebViews : public WebViews, public WebViewAutomation {

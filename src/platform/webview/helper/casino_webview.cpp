@@ -197,6 +197,15 @@ void Create(int id) {
   gtk_window_set_title(GTK_WINDOW(v->window), "casino-webview");
   gtk_container_add(GTK_CONTAINER(v->window), GTK_WIDGET(v->web));
   gtk_widget_show(GTK_WIDGET(v->web));
+  // The platform back key (Escape on the desktop) belongs to the game even while a page has
+  // the keyboard.
+  g_signal_connect(v->window, "key-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer) -> gboolean {
+                     if (key->keyval != GDK_KEY_Escape) return FALSE;
+                     Send({{"ev", "back"}});
+                     return TRUE;
+                   }),
+                   nullptr);
   // Closing the window is the client's decision, never the window manager's.
   g_signal_connect(v->window, "delete-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
