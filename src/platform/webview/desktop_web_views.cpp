@@ -167,8 +167,8 @@ struct DesktopWebViews::Core : engine::FramePoller {
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     std::string screen = std::to_string(options.offscreenWidth) + "x" +
                          std::to_string(options.offscreenHeight) + "x24";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3",   "-screen", "0",
-                                     screen, "-nolisten",  "tcp", "-noreset"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3",   "-screen",   "0",
+                                     screen, "-nolisten",  "tcp", "-terminate"};
     auto argv = Pointers(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -344,6 +344,9 @@ struct DesktopWebViews::Core : engine::FramePoller {
     Reap(helper, std::chrono::milliseconds(500));
     helper = -1;
     input.clear();
+    // Xvfb goes with its last client (-terminate), so a client that dies leaves nothing
+    // behind; the next launch starts both again.
+    StopDisplay();
     CloseViews();
   }
 
@@ -405,6 +408,7 @@ struct DesktopWebViews::Core : engine::FramePoller {
       starting = false;
       if (step == DisplayStep::Failed || !SpawnHelper()) {
         queued.clear();
+        StopDisplay();
         CloseViews();
         return;
       }

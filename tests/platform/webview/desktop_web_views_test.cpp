@@ -148,5 +148,20 @@ TEST_F(DesktopWebViewsTest, AHelperThatDiesClosesItsViewsAndTheNextLoadStartsAno
   EXPECT_EQ(views->State().title, "Toy");
 }
 
+// No helper to run: the view counts as closed at once, as after a crash, and the log says why.
+TEST_F(DesktopWebViewsTest, AMissingHelperClosesTheViewWithAReason) {
+  DesktopWebViewsOptions options;
+  options.helperPath = (std::filesystem::path(t.dataFolder()) / "no-such-helper").string();
+  options.offscreen = true;
+  views.emplace(std::move(options));
+  std::unique_ptr<WebView> view = views->Create({});
+  int closes = 0;
+  view->closeRequested.AddListener([&] { ++closes; });
+  view->Load(server.Url("/game"));
+  ASSERT_TRUE(PumpUntil([&] { return closes == 1; }));
+  EXPECT_TRUE(t.log.Contains("cannot start the web view helper"));
+  EXPECT_FALSE(views->helperRunning());
+}
+
 }  // namespace
 }  // namespace platform
