@@ -58,36 +58,42 @@ void Append(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
 }
 
+constexpr std::size_t kMaxCountedPaths = 1000;
+
 }  // namespace
 
-PictureStore::PictureStore(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) {
-    // Jackpot bars are wide strips; everything else is square.
-    const bool bar = path.ends_with("-big.png") || path.ends_with("-small.png");
-    const bool logo = path.ends_with("-jackpot.png") || path.starts_with("/images/logos/");
-    const int w = bar ? 440 : logo ? 400 : 300;
-    const int h = bar ? 80 : logo ? 200 : 300;
-    // Bars carry a counter, so they stay a calm strip the digits read on.
-    std::vector<std::uint8_t> rgb = Draw(path, w, h, bar);
-    Picture picture;
-    if (path.ends_with(".jpg")) {
-      picture.contentType = "image/jpeg";
-      stbi_write_jpg_to_func(Append, &picture.bytes, w, h, 3, rgb.data(), 85);
-    } else {
-      picture.contentType = "image/png";
-      stbi_write_png_to_func(Append, &picture.bytes, w, h, 3, rgb.data(), w * 3);
-    }
-    pictures_.emplace(path, std::move(picture));
+Picture DrawPicture(std::string_view path) {
+  // Jackpot bars are wide strips; logos are wide; tiles are square.
+  const bool bar = path.ends_with("-big.png") || path.ends_with("-small.png");
+  const bool logo = path.ends_with("-jackpot.png") || path.starts_with("/images/logos/");
+  const int w = bar ? 440 : logo ? 400 : 300;
+  const int h = bar ? 80 : logo ? 200 : 300;
+  // Bars carry a counter, so they stay a calm strip the digits read on.
+  std::vector<std::uint8_t> rgb = Draw(path, w, h, bar);
+  Picture picture;
+  if (path.ends_with(".jpg")) {
+    picture.contentType = "image/jpeg";
+    stbi_write_jpg_to_func(Append, &picture.bytes, w, h, 3, rgb.data(), 85);
+  } else {
+    picture.contentType = "image/png";
+    stbi_write_png_to_func(Append, &picture.bytes, w, h, 3, rgb.data(), w * 3);
   }
+  return picture;
+}
+
+PictureStore::PictureStore(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) pictures_.emplace(path, std::nullopt);
 }
 
 std::optional<Picture> PictureStore::Serve(std::string_view path) {
-  {
-    std::lock_guard lock(mutex_);
-    ++counts_[std::string(path)];
-  }
+  std::lock_guard lock(mutex_);
   auto it = pictures_.find(path);
+  // Unknown paths are counted too (a test sees a client asking for a wrong one), but only so
+  // many, so that a client inventing addresses cannot grow the table without end.
+  if (it != pictures_.end() || counts_.size() < kMaxCountedPaths) ++counts_[std::string(path)];
   if (it == pictures_.end()) return std::nullopt;
+  // Drawn on first demand: most servers (tests, a client that has its cache) never need them.
+  if (!it->second) it->second = DrawPicture(path);
   return it->second;
 }
 

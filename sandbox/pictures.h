@@ -1,7 +1,7 @@
 #pragma once
-// The catalog's pictures, drawn by code when the server starts and served over plain HTTP at
-// the addresses the games and products lists name. Every request is counted per path, so tests
-// can tell a client's picture cache hits from fresh downloads.
+// The catalog's pictures, drawn by code (each the first time it is asked for) and served over
+// plain HTTP at the addresses the games and products lists name. Every request is counted per path,
+// so tests can tell a client's picture cache hits from fresh downloads.
 #include <map>
 #include <mutex>
 #include <optional>
@@ -16,9 +16,12 @@ struct Picture {
   std::string bytes;
 };
 
+// The picture at a catalog path, drawn from the path alone (the same path, the same pixels).
+Picture DrawPicture(std::string_view path);
+
 class PictureStore {
  public:
-  // Draws every picture of `paths` (".png" and ".jpg" are encoded as their name says).
+  // The pictures of `paths` (".png" and ".jpg" are encoded as their name says).
   explicit PictureStore(const std::vector<std::string>& paths);
 
   // The picture at `path`, counted; nullopt (still counted) for a path it does not hold.
@@ -27,8 +30,8 @@ class PictureStore {
   std::map<std::string, int> RequestCounts();
 
  private:
-  std::map<std::string, Picture, std::less<>> pictures_;
   std::mutex mutex_;
+  std::map<std::string, std::optional<Picture>, std::less<>> pictures_;
   std::map<std::string, int> counts_;
 };
 

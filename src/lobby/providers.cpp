@@ -73,8 +73,8 @@ engine::Routine Providers::Rebuild() {
     engine::Log::Info("Loaded " + std::to_string(res.data->size) + " providers for");
     SetActive(loadingPanel, false);
   };
+  // The shared steps log the status code; the panel shows it.
   on.onFailure = [this](const platform::HttpResponse& response) {
-    engine::Log::Error("Status Code: " + std::to_string(response.statusCode));
     ShowError(std::to_string(response.statusCode));
   };
   co_await session::SendRest(*services.http, std::move(call), std::move(on));

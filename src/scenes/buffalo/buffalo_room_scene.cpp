@@ -26,9 +26,11 @@ GameObject* CaptionedButton(const std::string& name, GameObject* parent, engine:
   return button;
 }
 
-GameObject* ScreenRoot(const std::string& name, engine::Color tint) {
+// The night plains, or the white variant's silver (the colour of its game screen too).
+GameObject* ScreenRoot(const std::string& name, engine::Color tint, bool silver = false) {
   GameObject* root = Ui(name, nullptr, {0, 0}, {1920, 1080});
-  AddImage(root, BuffaloArtCache().background, tint);
+  AddImage(root, silver ? nullptr : BuffaloArtCache().background,
+           silver ? engine::Color{0.58f, 0.65f, 0.78f, 1} : tint);
   root->AddComponent<buffalo::SetLandscape>();
   return root;
 }
@@ -39,7 +41,7 @@ buffalo::BuffaloRoom* BuildBuffaloRoomScene(engine::Scene&, const BuffaloRoomSer
                                             bool whiteBuffalo) {
   GameObject* root =
       ScreenRoot(whiteBuffalo ? kWhiteBuffaloChooseRoomScene : kBuffaloChooseRoomScene,
-                 whiteBuffalo ? engine::Color{0.85f, 0.9f, 1, 1} : engine::Color::White());
+                 engine::Color::White(), whiteBuffalo);
   RoomCarouselOptions carousel;
   carousel.rooms = kBuffaloRooms;
   // A free seat opens the game screen of this room choice.
@@ -47,8 +49,7 @@ buffalo::BuffaloRoom* BuildBuffaloRoomScene(engine::Scene&, const BuffaloRoomSer
     if (!alternative) seat->AddComponent<buffalo::buffalotime>()->IswhiteBuffalo = whiteBuffalo;
   };
   BuildRoomCarousel(root, carousel);
-  Label("Title", root, {0, 470}, {1000, 80}, 52, kGold,
-        whiteBuffalo ? "White Buffalo" : "Buffalo");
+  Label("Title", root, {0, 470}, {1000, 80}, 52, kGold, whiteBuffalo ? "White Buffalo" : "Buffalo");
 
   GameObject* connecting = FullScreen("Connectingpanel", root);
   AddImage(connecting, nullptr, {0, 0, 0, 0.75f});
@@ -103,9 +104,8 @@ buffalo::RoomSelector* BuildGateScene(engine::Scene&) {
   GameObject* error = Ui("ErrorPanel", root, {0, -380}, {1100, 140});
   error->tag = "ErrorPanel";
   AddImage(error, Art("panel_popup"));
-  Label("ErrorText", error, {0, 0}, {1050, 120}, 30, engine::Color::White())
-      ->gameObject()
-      ->tag = "ErrorText";
+  Label("ErrorText", error, {0, 0}, {1050, 120}, 30, engine::Color::White())->gameObject()->tag =
+      "ErrorText";
   error->SetActive(false);
   return selector;
 }

@@ -10,13 +10,13 @@ namespace {
 
 using engine::GameObject;
 
-constexpr engine::Color kWhiteSkin{0.82f, 0.88f, 1.0f, 1};
+constexpr engine::Color kWhiteSkin{0.58f, 0.65f, 0.78f, 1};
 
 GameObject* DrawerButton(const std::string& name, GameObject* parent, float y, const char* caption,
                          std::function<void()> onClick) {
   GameObject* button =
-      PlainButton(name, parent, {-60, y}, {180, 70}, "button_blue", std::move(onClick));
-  Label("Text", button, {0, 0}, {180, 70}, 26, engine::Color::White(), caption);
+      PlainButton(name, parent, {-16, y}, {104, 70}, "button_blue", std::move(onClick));
+  Label("Text", button, {0, 0}, {104, 70}, 22, engine::Color::White(), caption);
   return button;
 }
 
@@ -26,8 +26,8 @@ void AddGameScreenParts(GameObject* root) {
   auto* landscape = root->AddComponent<buffalo::BuffaloLandScape>();
   engine::Weak<buffalo::BuffaloLandScape> weak(landscape);
 
-  // The drawer rests at the left edge with only its tab showing.
-  GameObject* drawer = Ui("ItemPuller", root, {32.5f, -60}, {310, 260});
+  // The drawer rests at the left edge with only its tab showing; open, all of it shows.
+  GameObject* drawer = Ui("ItemPuller", root, {32.5f, -60}, {160, 260});
   drawer->rectTransform()->anchorMin = {0, 0.5f};
   drawer->rectTransform()->anchorMax = {0, 0.5f};
   drawer->rectTransform()->pivot = {1, 0.5f};
@@ -38,7 +38,7 @@ void AddGameScreenParts(GameObject* root) {
   DrawerButton("BuffaloChooseRoom", drawer, -50, "Rooms", [weak] {
     if (auto* l = weak.get()) l->MainMenu();
   });
-  GameObject* tab = Ui("Toggle", drawer, {138, 0}, {34, 120});
+  GameObject* tab = Ui("Toggle", drawer, {64, 0}, {30, 120});
   AddImage(tab, Art("button_gold"));
   tab->AddComponent<engine::Button>();
   GameObject* icon = Ui("icon", tab, {0, 0}, {30, 60});
@@ -48,9 +48,11 @@ void AddGameScreenParts(GameObject* root) {
   Label("Title", service.window, {0, 170}, {800, 70}, 44, kGold, "Customer service");
   Label("Text", service.window, {0, 20}, {800, 160}, 30, kLight,
         "Our support team is ready in the lobby's service chat.");
-  PlainButton("CloseServicePopup", service.window, {390, 190}, {80, 80}, "button_red", [weak] {
-    if (auto* l = weak.get()) l->CloseServicePopup();
-  });
+  GameObject* close =
+      PlainButton("CloseServicePopup", service.window, {390, 190}, {80, 80}, "button_red", [weak] {
+        if (auto* l = weak.get()) l->CloseServicePopup();
+      });
+  Label("Text", close, {0, 0}, {80, 80}, 36, engine::Color::White(), "X");
   service.window->transform().localScale = {0, 0, 1};
   service.backdrop->SetActive(false);
   landscape->ServicePopupObject = service.window;
@@ -71,8 +73,12 @@ void RegisterWhiteBuffaloScene(BuffaloSceneServices services) {
     buffalo::BuffaloEverything* game = BuildBuffaloScene(scene, services);
     GameObject* root = game->gameObject();
     AddGameScreenParts(root);
-    if (GameObject* background = root->Find("Background"))
-      background->GetComponent<engine::Image>()->color = kWhiteSkin;
+    // Snow-lit silver instead of the night plains.
+    if (GameObject* background = root->Find("Background")) {
+      auto* image = background->GetComponent<engine::Image>();
+      image->sprite = nullptr;
+      image->color = kWhiteSkin;
+    }
     if (GameObject* frame = root->Find("ReelFrame"))
       frame->GetComponent<engine::Image>()->color = {0.9f, 0.94f, 1, 1};
   });

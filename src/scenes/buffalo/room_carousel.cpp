@@ -33,6 +33,9 @@ buffalo::RoomSelector* BuildRoomCarousel(GameObject* root, const RoomCarouselOpt
   for (int k = 0; k < 4; ++k) {
     ordinary[k] = SeatTemplate("girls_" + std::to_string(k), templates, "seat");
     alternative[k] = SeatTemplate("girlsYes_" + std::to_string(k), templates, "seat_taken");
+    // A player's badge, so a taken seat still reads as taken under a game's picture.
+    AddImage(Ui("TakenBadge", alternative[k], {110, 130}, {90, 90}),
+             Art("avatar_" + std::to_string(k)));
     if (options.decorateSeat) {
       options.decorateSeat(ordinary[k], false);
       options.decorateSeat(alternative[k], true);

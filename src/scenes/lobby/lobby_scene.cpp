@@ -272,7 +272,8 @@ lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) 
       "Logout", screen, {860, -480}, {170, 70}, "button_red",
       [] {
         // The catalog's tiles wait on their holder for the next lobby of this process.
-        if (auto* store = lobby::GameCatalogPersistence::Instance()) store->MoveBCObjectsToBuffaloRoot();
+        if (auto* store = lobby::GameCatalogPersistence::Instance())
+          store->MoveBCObjectsToBuffaloRoot();
         engine::SceneManager::LoadScene(lobby::kLoginScene);
       },
       "Log out", 28);
