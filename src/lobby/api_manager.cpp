@@ -188,6 +188,10 @@ void APIManager::Loaded(const std::string& data, bool pageBased) {
       return;
     }
     address = "file://" + file.string();
+  } else if (!address.starts_with("https://") && !address.starts_with("http://")) {
+    // The answer steers what the view opens: a file or script address is refused.
+    HandleError("Not a game address: " + platform::LoggableUrl(address.substr(0, 64)));
+    return;
   }
   if (auto* panel = LoadingAnimationPanel.get()) panel->SetActive(false);
   if (!webView()) CreateWebView();

@@ -192,6 +192,22 @@ TEST_F(ApiManagerTest, AFailedLaunchShowsTheTransportErrorAndLeavesTheViewHidden
   EXPECT_FALSE(connecting->activeSelf());
 }
 
+// The answer's address is opened only when it is a web address.
+TEST_F(ApiManagerTest, AnAnswerThatIsNoWebAddressIsRefused) {
+  for (const char* data : {"file:///etc/passwd", "javascript:alert(1)", "about:blank", ""}) {
+    SCOPED_TRACE(data);
+    http.Script(HttpMethod::Post, kPath, {200, Answer(data)});
+    errorPanel->SetActive(false);
+    Launch(1001);
+    EXPECT_TRUE(errorPanel->activeSelf());
+    EXPECT_TRUE(errorText->text.starts_with("Not a game address: ")) << errorText->text;
+    EXPECT_FALSE(connecting->activeSelf());
+  }
+  EXPECT_EQ(std::count_if(views.calls.begin(), views.calls.end(),
+                          [](auto& c) { return c.starts_with("load"); }),
+            0);
+}
+
 TEST_F(ApiManagerTest, PanelsAreFoundAgainAfterEverySceneLoad) {
   http.Script(HttpMethod::Post, kPath, {500, "{}"});
   t.LoadScene([&](engine::Scene&) { BuildPanels(); }, "gate");
