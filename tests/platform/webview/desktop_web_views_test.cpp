@@ -144,8 +144,8 @@ TEST_F(DesktopWebViewsTest, AHelperThatDiesClosesItsViewsAndTheNextLoadStartsAno
   bool finished = false;
   next->pageFinished.AddListener([&](int, const std::string&) { finished = true; });
   next->Load(server.Url("/second"));
-  ASSERT_TRUE(PumpUntil([&] { return finished; }));
-  EXPECT_EQ(views->State().title, "Toy");
+  // The page's title may come a moment after its load has finished.
+  EXPECT_TRUE(PumpUntil([&] { return finished && views->State().title == "Toy"; }));
 }
 
 // No helper to run: the view counts as closed at once, as after a crash, and the log says why.
