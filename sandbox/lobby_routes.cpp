@@ -4,6 +4,7 @@
 
 #include "sandbox/catalog_routes.h"
 #include "sandbox/context.h"
+#include "sandbox/provider_routes.h"
 #include "sandbox/vip_routes.h"
 
 namespace sandbox {
@@ -13,7 +14,8 @@ namespace http = boost::beast::http;
 
 bool IsLobbyRoute(std::string_view route) {
   return route == "user/vip" || route.starts_with("user/vip/") || route == "user/operators/games" ||
-         route == "user/operators/products";
+         route == "user/operators/products" ||
+         route == "user/operators/launch-game";
 }
 
 }  // namespace
@@ -56,6 +58,7 @@ std::optional<HttpResponse> HandleLobbyRest(Context& context, const HttpRequest&
   if (player.refusal) return std::move(player.refusal);
   if (auto answer = HandleVipRest(context, req, route, player.userId)) return answer;
   if (auto answer = HandleCatalogRest(context, req, route)) return answer;
+  if (auto answer = HandleProviderLaunchRest(context, req, route, player.userId)) return answer;
   return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");
 }
 

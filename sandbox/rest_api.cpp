@@ -10,6 +10,7 @@
 #include "sandbox/log.h"
 #include "sandbox/profile_routes.h"
 #include "sandbox/messaging_routes.h"
+#include "sandbox/provider_routes.h"
 #include "sandbox/records.h"
 #include "sandbox/wallet_routes.h"
 
@@ -168,6 +169,7 @@ HttpResponse HandleRest(Context& context, const HttpRequest& req) {
   if (auto page = HandleDownloadPage(req, path, context.options.infos.versionName)) {
     return std::move(*page);
   }
+  if (auto page = HandleProviderPage(context, req, path)) return std::move(*page);
   if (path.starts_with("/images/")) return PictureResponse(context, req, path);
   if (path.substr(0, kApi.size()) != kApi) {
     return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");

@@ -4,16 +4,22 @@
 
 #include "engine/log.h"
 #include "engine/ui/button.h"
+#include "lobby/api_manager.h"
+#include "lobby/game_launcher.h"
 #include "session/global_value_manager.h"
 
 namespace buffalo {
 
 void LaunchSelectedProviderGame() {
+  if (lobby::APIManager* launcher = lobby::APIManager::Instance()) {
+    launcher->LaunchChosenGame();
+    return;
+  }
   using session::GlobalValueManager;
-  // The web-view launcher takes over here; until it exists the choice is only logged.
-  engine::Log::Info(GlobalValueManager::gameCode + " " + GlobalValueManager::gameType + " " +
-                    std::to_string(GlobalValueManager::productCode) + " WEB " +
-                    GlobalValueManager::provider);
+  engine::Log::Error("APIManager Instance is NULL: cannot launch " + GlobalValueManager::gameCode +
+                     " " + GlobalValueManager::gameType + " " +
+                     std::to_string(GlobalValueManager::productCode) + " WEB " +
+                     GlobalValueManager::provider);
 }
 
 void AttachGameLauncher(engine::GameObject* seat) {
@@ -22,7 +28,7 @@ void AttachGameLauncher(engine::GameObject* seat) {
     engine::Log::Error("Seat has no button for the game launcher");
     return;
   }
-  button->onClick.AddListener(seat, [] { engine::Log::Info("ShowWebView requested"); });
+  seat->AddComponent<lobby::GameLauncher>()->button = button;
 }
 
 }  // namespace buffalo

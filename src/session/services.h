@@ -5,6 +5,7 @@ namespace platform {
 class SettingsStore;
 class SecureStore;
 class HttpClient;
+class WebViews;
 }  // namespace platform
 
 namespace session {
@@ -13,6 +14,7 @@ struct Services {
   platform::SettingsStore* settings = nullptr;
   platform::SecureStore* secure = nullptr;  // "LongLiveTokens" and "Password" live here only
   platform::HttpClient* http = nullptr;
+  platform::WebViews* webViews = nullptr;  // providers' games
 };
 
 }  // namespace session

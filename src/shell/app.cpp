@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -33,6 +35,7 @@ App::App(Options options) : options_(std::move(options)) {}
 App::~App() {
   if (engine_) engine::RemoveFramePoller(this);
   driver_.reset();
+  webViews_ = nullptr;
   wiring_.reset();
   engine_.reset();
   // The game connection went with its scene; let its closing handshake reach the server (the
@@ -93,10 +96,37 @@ void App::DrawFrame() {
                   engine::Time::timeAsDouble());
 }
 
+void App::OverlayNextScreenshot(platform::Image picture, platform::WebViewFrame frame) {
+  overlay_.emplace(std::move(picture), frame);
+}
+
+namespace {
+
+// Draws `picture` scaled into `frame` over `image` (nearest pixel; a screenshot, not a render).
+void DrawOver(platform::Image& image, const platform::Image& picture, const platform::WebViewFrame& frame) {
+  if (picture.width <= 0 || picture.height <= 0 || frame.width <= 0 || frame.height <= 0) return;
+  for (int y = std::max(frame.y, 0); y < std::min(frame.y + frame.height, image.height); ++y) {
+    const int py = (y - frame.y) * picture.height / frame.height;
+    for (int x = std::max(frame.x, 0); x < std::min(frame.x + frame.width, image.width); ++x) {
+      const int px = (x - frame.x) * picture.width / frame.width;
+      const std::uint8_t* from = &picture.rgba[(static_cast<size_t>(py) * picture.width + px) * 4];
+      std::uint8_t* to = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+      std::copy(from, from + 3, to);
+      to[3] = 255;
+    }
+  }
+}
+
+}  // namespace
+
 std::optional<std::string> App::Screenshot(const std::string& file) {
   DrawFrame();
   std::optional<platform::Image> image = host_->ReadFrame();
   if (!image) return "could not read the frame";
+  if (overlay_) {
+    DrawOver(*image, overlay_->first, overlay_->second);
+    overlay_.reset();
+  }
   platform::PngResult png = platform::EncodePng(*image);
   if (!png) return "could not encode the screenshot: " + png.error;
   std::error_code ec;
@@ -144,6 +174,17 @@ bool App::Setup() {
     return false;
   }
 
+  platform::DesktopWebViewsOptions views;
+  views.helperPath = platform::DefaultWebViewHelperPath();
+  // Without a display of our own the web view gets an offscreen one, as the client does.
+  views.offscreen = options_.headless || !std::getenv("DISPLAY");
+  views.offscreenWidth = std::max(host_->designWidth(), host_->designHeight());
+  views.offscreenHeight = views.offscreenWidth;
+  views.logFile = (std::filesystem::path(engine::Application::temporaryCachePath()) / "webview.log").string();
+  Host* host = host_.get();
+  views.placement = [host] { return host->FramePlacement(); };
+  views.backKey = [this] { queued_.push_back(KeyEvent(Key::Back)); };
+
   const bool onSandbox = !std::get<std::optional<session::ServiceConfig>>(resolved);
   auto routeCheck = ResolveRouteCheck(options_, onSandbox ? session::GlobalValueManager::apiUrl : "");
   if (auto* e = std::get_if<std::string>(&routeCheck)) {
@@ -154,10 +195,12 @@ bool App::Setup() {
 
   auto wiring = std::make_shared<ClientWiring>([] { return BackKeyDown(); },
                                                TrustedCaFile(options_, configured),
-                                               std::get<route_check::RouteCheckSettings>(routeCheck));
+                                               std::get<route_check::RouteCheckSettings>(routeCheck),
+                                               std::move(views));
   // A driven client never opens a chooser dialog: `pick_file` answers instead.
   if (driver_) wiring->gallery().scripted = true;
   galleryScript_ = &wiring->gallery().script();
+  webViews_ = wiring->webViews();
   wiring_ = wiring;
   std::string first = options_.scene;
   if (first.empty()) first = engine::SceneManager::IsRegistered("Login") ? "Login" : kSplashScene;

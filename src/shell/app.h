@@ -37,6 +37,8 @@ class App : public driver::DriverHost, public engine::FramePoller {
   void Quit(int exitCode) override;
   engine::GameObject* LastPressTarget() const override { return input_.lastPressTarget(); }
   platform::ScriptedGalleryPicker* GalleryScript() override;
+  platform::WebViewAutomation* webViews() const override { return webViews_; }
+  void OverlayNextScreenshot(platform::Image picture, platform::WebViewFrame frame) override;
 
   // The platform back key went down this frame (Escape on the desktop).
   static bool BackKeyDown();
@@ -54,6 +56,8 @@ class App : public driver::DriverHost, public engine::FramePoller {
   std::unique_ptr<engine::Engine> engine_;
   platform::ScriptedGalleryPicker* galleryScript_ = nullptr;  // inside wiring_
   std::shared_ptr<void> wiring_;        // services and scenes; goes before the engine
+  platform::WebViewAutomation* webViews_ = nullptr;  // the wiring's
+  std::optional<std::pair<platform::Image, platform::WebViewFrame>> overlay_;
   InputRouter input_;
   std::unique_ptr<driver::Driver> driver_;
   std::vector<InputEvent> queued_;

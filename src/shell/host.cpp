@@ -468,3 +468,29 @@ std::unique_ptr<engine::ApplicationBackend> Host::CreateApplicationBackend() {
 }
 
 }  // namespace shell
+
+// Last, because the X11 headers behind it define names (None, Bool) the code above uses.
+#include <SDL_syswm.h>
+
+namespace shell {
+
+platform::WebViewPlacement Host::FramePlacement() {
+  platform::WebViewPlacement placement;
+  if (impl_->options.headless || !impl_->window) return placement;
+  impl_->Layout();
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(impl_->window, &wx, &wy);
+  placement.x = wx + impl_->shown.x;
+  placement.y = wy + impl_->shown.y;
+  placement.scale = impl_->shown.w / double(std::max(impl_->designW, 1));
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    placement.window = static_cast<unsigned long>(info.info.x11.window);
+  }
+#endif
+  return placement;
+}
+
+}  // namespace shell

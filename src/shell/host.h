@@ -17,6 +17,7 @@
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "platform/image/image_codec.h"
+#include "platform/webview/desktop_web_views.h"
 #include "shell/input_event.h"
 
 struct SDL_Renderer;
@@ -55,6 +56,10 @@ class Host {
   void Present();
   // The pixels of the last frame drawn, design-sized, RGBA.
   std::optional<platform::Image> ReadFrame();
+
+  // Where the design-space frame lies on the display, for windows kept over ours (the web
+  // view); headless, the frame is the whole of an offscreen display at scale 1.
+  platform::WebViewPlacement FramePlacement();
 
   std::unique_ptr<engine::AudioBackend> CreateAudioBackend();
   std::unique_ptr<engine::ApplicationBackend> CreateApplicationBackend();

@@ -62,10 +62,12 @@ struct ClientWiring::Impl {
   // Every WebSocket of the client (the game server's, the messaging one) comes from here.
   platform::WebSocketFactory webSockets;
   std::unique_ptr<platform::SwitchableGalleryPicker> gallery;
+  std::unique_ptr<platform::DesktopWebViews> webViews;
 };
 
 ClientWiring::ClientWiring(std::function<bool()> backKeyDown, const std::string& caFile,
-                           route_check::RouteCheckSettings routeCheck)
+                           route_check::RouteCheckSettings routeCheck,
+                           platform::DesktopWebViewsOptions webViews)
     : impl_(std::make_unique<Impl>()) {
   std::filesystem::path data(engine::Application::persistentDataPath());
   std::error_code ec;
@@ -75,8 +77,10 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown, const std::string&
   impl_->secure = platform::OpenDesktopSecureStore(data);
   impl_->http = platform::CreateHttpClient({.extraCaFile = caFile});
   impl_->webSockets = platform::DefaultWebSocketFactory(caFile);
+  impl_->webViews = std::make_unique<platform::DesktopWebViews>(std::move(webViews));
 
-  session::Services services{impl_->settings.get(), impl_->secure.get(), impl_->http.get()};
+  session::Services services{impl_->settings.get(), impl_->secure.get(), impl_->http.get(),
+                             impl_->webViews.get()};
   RegisterSplashScene();
   scenes::RegisterLoginScene({services, false, backKeyDown});
   impl_->gallery =
@@ -104,5 +108,7 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown, const std::string&
 ClientWiring::~ClientWiring() { platform::VpnPlugin::Install(nullptr); }
 
 platform::SwitchableGalleryPicker& ClientWiring::gallery() { return *impl_->gallery; }
+
+platform::WebViewAutomation* ClientWiring::webViews() const { return impl_->webViews.get(); }
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 
 #include "route_check/route_check_settings.h"
 #include "platform/gallery/gallery.h"
+#include "platform/webview/desktop_web_views.h"
 #include "session/service_config.h"
 #include "shell/config.h"
 
@@ -33,12 +34,15 @@ inline constexpr std::string_view kSceneNames[] = {
 class ClientWiring {
  public:
   ClientWiring(std::function<bool()> backKeyDown, const std::string& caFile,
-               route_check::RouteCheckSettings routeCheck);
+               route_check::RouteCheckSettings routeCheck,
+               platform::DesktopWebViewsOptions webViews);
   ~ClientWiring();
   ClientWiring(const ClientWiring&) = delete;
   ClientWiring& operator=(const ClientWiring&) = delete;
 
   platform::SwitchableGalleryPicker& gallery();
+  // The providers' web views, for the automation driver.
+  platform::WebViewAutomation* webViews() const;
 
  private:
   struct Impl;

@@ -39,6 +39,12 @@ TEST(RequestParse, PlainFormMapsOntoTheJsonMembers) {
       {"scene", {{"cmd", "scene"}}},
       {"quit 3", {{"cmd", "quit"}, {"code", 3}}},
       {"tap 1e40 -2e19", {{"cmd", "tap"}, {"x", 1e40}, {"y", -2e19}}},
+      {"webview", {{"cmd", "webview"}}},
+      {"webview visible true 5",
+       {{"cmd", "webview"}, {"property", "visible"}, {"value", true}, {"timeout", 5}}},
+      {"webview title \"sb-a\"", {{"cmd", "webview"}, {"property", "title"}, {"value", "sb-a"}}},
+      {"webview_eval \"document.title\" 3",
+       {{"cmd", "webview_eval"}, {"script", "document.title"}, {"timeout", 3}}},
   };
   for (const Case& c : cases) {
     Request r = Parsed(c.line);
@@ -70,6 +76,8 @@ TEST(RequestParse, CommentsAndBlanksAreSkippedAndBadLinesAreErrors) {
       {"wait 1e400", "wait takes"},
       {"wait inf", "wait takes"},
       {"tap nan 2", "tap takes"},
+      {"webview title", "webview takes"},
+      {"webview_eval", "webview_eval takes"},
   };
   for (auto [line, fragment] : bad) {
     auto r = ParseRequestLine(line);

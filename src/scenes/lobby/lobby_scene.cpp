@@ -18,6 +18,7 @@
 #include "scenes/common/widget_parts.h"
 #include "scenes/lobby/lobby_presentation.h"
 #include "scenes/lobby/profile_popups.h"
+#include "scenes/lobby/provider_launcher.h"
 #include "session/global_value_manager.h"
 #include "session/settings_keys.h"
 
@@ -222,6 +223,7 @@ void BuildVipPanel(const session::Services& services, const PopUp& popUp) {
 lobby::Login* BuildLobbyScene(engine::Scene&, const LobbySceneOptions& options) {
   // Scenes carry their own holder; the first one stays and later ones go.
   GameObject::Create("GlobalValueManager")->AddComponent<session::GlobalValueManager>();
+  AddProviderLauncher(options.services, options.backKeyDown);
   UserMenu* menu = GameObject::Create("UserMenu")->AddComponent<UserMenu>();
   Login* login = GameObject::Create("Login")->AddComponent<Login>();
   login->services = options.services;

@@ -12,6 +12,7 @@
 #include "engine/game_object.h"
 #include "engine/pointer_input.h"
 #include "engine/scene.h"
+#include "engine/screen.h"
 #include "engine/time.h"
 #include "platform/gallery/gallery.h"
 #include "engine/ui/dropdown.h"
@@ -19,6 +20,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "platform/files/atomic_file.h"
+#include "platform/webview/web_view_url.h"
 #include "shell/design_space.h"
 #include "shell/driver/readout.h"
 #include "shell/driver/path.h"
@@ -102,6 +105,17 @@ bool Equivalent(const json& actual, const json& expected) {
     return text == expected.get<std::string>();
   }
   return false;
+}
+
+const char* OrientationName(engine::ScreenOrientation o) {
+  switch (o) {
+    case engine::ScreenOrientation::Portrait: return "Portrait";
+    case engine::ScreenOrientation::PortraitUpsideDown: return "PortraitUpsideDown";
+    case engine::ScreenOrientation::LandscapeLeft: return "LandscapeLeft";
+    case engine::ScreenOrientation::LandscapeRight: return "LandscapeRight";
+    case engine::ScreenOrientation::AutoRotation: return "AutoRotation";
+  }
+  return "?";
 }
 
 bool IsWithin(const engine::GameObject* hit, const engine::GameObject* target) {
@@ -279,6 +293,7 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
   if (cmd == "scene") {
     Reply r = ok();
     r["scene"] = engine::SceneManager::activeSceneName();
+    r["orientation"] = OrientationName(engine::Screen::orientation());
     return r;
   }
   if (cmd == "load") {
@@ -606,10 +621,107 @@ std::optional<Reply> Driver::Execute(Channel& channel, const Request& request) {
     } else {
       file = (std::filesystem::path(shotFolder_) / ("screenshot-" + std::to_string(++shots_) + ".png")).string();
     }
-    if (auto error = host_.Screenshot(file)) return fail(kBadRequest, *error);
-    Reply r = ok();
-    r["file"] = file;
-    return r;
+    auto shoot = [this, request, file](const std::string& webViewError) -> Reply {
+      if (auto error = host_.Screenshot(file)) return ErrorReply(request.id, kBadRequest, *error);
+      Reply r = OkReply(request);
+      r["file"] = file;
+      if (!webViewError.empty()) r["webview_error"] = webViewError;
+      return r;
+    };
+    platform::WebViewAutomation* views = host_.webViews();
+    const platform::WebViewState state = views ? views->State() : platform::WebViewState{};
+    if (!state.visible) return shoot("");
+    // The web view draws in its own process: its picture is fetched first, then laid over the
+    // frame where the view stands.
+    const std::string picture = (std::filesystem::path(shotFolder_) / ".webview-snapshot.png").string();
+    std::error_code ec;
+    std::filesystem::create_directories(shotFolder_, ec);
+    auto answer = std::make_shared<std::optional<std::pair<bool, std::string>>>();
+    views->Snapshot(std::filesystem::absolute(picture, ec).string(),
+                    [answer](bool done, const std::string& text) { answer->emplace(done, text); });
+    const auto started = std::chrono::steady_clock::now();
+    return pend([this, answer, shoot, state, started]() -> std::optional<Reply> {
+      if (!*answer) {
+        if (std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) return std::nullopt;
+        return shoot("the web view gave no picture in 20 s");
+      }
+      auto [done, text] = **answer;
+      if (!done) return shoot(text);
+      platform::FileReadResult read = platform::ReadWholeFile(text);
+      std::error_code removeError;
+      std::filesystem::remove(text, removeError);
+      platform::ImageResult image = platform::DecodeImage(read.contents);
+      if (!image) return shoot("unreadable web view picture: " + image.error);
+      host_.OverlayNextScreenshot(std::move(*image.image), state.frame);
+      return shoot("");
+    });
+  }
+  if (cmd == "webview") {
+    auto state = [this] {
+      platform::WebViewAutomation* views = host_.webViews();
+      const platform::WebViewState s = views ? views->State() : platform::WebViewState{};
+      json out;
+      out["exists"] = s.exists;
+      out["visible"] = s.visible;
+      // A provider's address carries the player's session in its query: never in a reply.
+      out["address"] = s.exists ? json(platform::LoggableUrl(s.url)) : json(nullptr);
+      out["title"] = s.title;
+      out["loading"] = s.loading;
+      return out;
+    };
+    auto answer = [request](const json& s) {
+      Reply r = OkReply(request);
+      for (auto& [key, value] : s.items()) r[key] = value;
+      return r;
+    };
+    if (!a.contains("property")) return answer(state());
+    const std::string property = a["property"].is_string() ? a["property"].get<std::string>() : "";
+    if (!state().contains(property) || !a.contains("value")) {
+      return fail(kBadRequest, "webview waits for exists, visible, address, title or loading to have a \"value\"");
+    }
+    const double timeout = NumberArg(a, "timeout").value_or(kDefaultTimeout);
+    const auto started = std::chrono::steady_clock::now();
+    // The page runs in wall-clock time, whatever the frames do.
+    auto check = [request, state, answer, property, timeout, started]() -> std::optional<Reply> {
+      const json s = state();
+      const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      if (Equivalent(s[property], request.args["value"])) {
+        Reply r = answer(s);
+        r["waited"] = waited;
+        return r;
+      }
+      if (waited < timeout) return std::nullopt;
+      return ErrorReply(request.id, kTimeout,
+                        "waited " + std::to_string(timeout) + " s for the web view's " + property + " to be " +
+                            request.args["value"].dump() + " (it is " + s[property].dump() + ")");
+    };
+    if (auto now = check()) return now;
+    return pend(check);
+  }
+  if (cmd == "webview_eval") {
+    if (!a.contains("script") || !a["script"].is_string()) return fail(kBadRequest, "webview_eval needs a \"script\"");
+    platform::WebViewAutomation* views = host_.webViews();
+    if (!views) return fail(kNotFound, "this client has no web view");
+    auto answer = std::make_shared<std::optional<std::pair<bool, std::string>>>();
+    views->Evaluate(a["script"].get<std::string>(),
+                    [answer](bool done, const std::string& text) { answer->emplace(done, text); });
+    const double timeout = NumberArg(a, "timeout").value_or(kDefaultTimeout);
+    const auto started = std::chrono::steady_clock::now();
+    // The page runs in wall-clock time, whatever the frames do.
+    return pend([request, answer, timeout, started]() -> std::optional<Reply> {
+      if (!*answer) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() < timeout) {
+          return std::nullopt;
+        }
+        return ErrorReply(request.id, kTimeout, "the page gave no answer in " + std::to_string(timeout) + " s");
+      }
+      auto [done, text] = **answer;
+      if (!done) return ErrorReply(request.id, kBadRequest, "the script failed: " + text);
+      Reply r = OkReply(request);
+      r["result"] = json::parse(text, nullptr, false);
+      if (r["result"].is_discarded()) r["result"] = text;
+      return r;
+    });
   }
   if (cmd == "log") {
     std::string filter = a.contains("filter") && a["filter"].is_string() ? a["filter"].get<std::string>() : "";

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "platform/image/image_codec.h"
+#include "platform/webview/web_view_automation.h"
 #include "shell/driver/channel.h"
 #include "shell/driver/request.h"
 #include "shell/input_event.h"
@@ -40,6 +42,14 @@ class DriverHost {
   virtual engine::GameObject* LastPressTarget() const = 0;
   // Where `pick_file` answers the gallery picker; null when the client has none.
   virtual platform::ScriptedGalleryPicker* GalleryScript() { return nullptr; }
+  // The providers' web views, or null when this client has none.
+  virtual platform::WebViewAutomation* webViews() const { return nullptr; }
+  // A picture (the visible web view's) to draw over the next screenshot at `frame`, in frame
+  // pixels.
+  virtual void OverlayNextScreenshot(platform::Image picture, platform::WebViewFrame frame) {
+    (void)picture;
+    (void)frame;
+  }
 };
 
 // The log lines since the driver's last `log` request, the newest kept when there are many

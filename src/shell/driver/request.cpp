@@ -13,7 +13,7 @@ using nlohmann::json;
 constexpr std::string_view kCommands[] = {
     "hello", "scene", "load", "find", "find_all", "dump", "text", "get", "tap", "drag", "type",
     "key", "slide", "toggle", "select", "wait", "frames", "wait_for", "screenshot", "log",
-    "pick_file", "quit"};
+    "pick_file", "webview", "webview_eval", "quit"};
 
 struct Token {
   std::string text;
@@ -241,6 +241,22 @@ std::optional<std::string> MapPlain(const std::string& cmd, const std::vector<To
     if (n > 1) return usage("an optional file name");
     if (n == 1) out["file"] = a[0].text;
     return std::nullopt;
+  }
+  if (cmd == "webview") {
+    if (n == 0) return std::nullopt;
+    if (n == 2 || (n == 3 && needNumber(2, "timeout"))) {
+      out["property"] = a[0].text;
+      out["value"] = Scalar(a[1]);
+      return std::nullopt;
+    }
+    return usage("nothing, or a property (exists, visible, address, title, loading), a value and a timeout");
+  }
+  if (cmd == "webview_eval") {
+    if (n == 1 || (n == 2 && needNumber(1, "timeout"))) {
+      out["script"] = a[0].text;
+      return std::nullopt;
+    }
+    return usage("a script and an optional timeout");
   }
   if (cmd == "log") {
     if (n > 1) return usage("an optional filter");

@@ -131,6 +131,7 @@ wait 2
 text //BuffaloContent/*[3]//bigText
 tap //BuffaloContent/*[4]
 wait_for //RoomSelector appears 20
+wait_for //ConnectingPanel disappears 30
 scene
 text //RoomTexts_0
 tap //MainMenu

@@ -63,6 +63,7 @@ wait_for //LoginPage disappears 60
 wait_for //BuffaloContent/JackpotSlotItem[0] appears 30
 tap //BuffaloContent/JackpotSlotItem[0]
 wait_for //RoomSelector appears 10
+wait_for //ConnectingPanel disappears 60
 {"id": "where", "cmd": "scene"}
 tap //MainMenu
 wait_for //MainMenuScreen appears 60
