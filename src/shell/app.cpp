@@ -75,11 +75,12 @@ bool App::BackKeyDown() { return gApp && gApp->input_.backPressed(); }
 int App::frameWidth() const { return host_->designWidth(); }
 int App::frameHeight() const { return host_->designHeight(); }
 
-std::vector<engine::GameObject*> App::Roots() const {
-  std::vector<engine::GameObject*> roots;
+const std::vector<engine::GameObject*>& App::Roots() {
+  // Kept between frames, so a steady frame allocates nothing for it.
+  roots_.clear();
   for (engine::Scene* s : {&engine::SceneManager::activeScene(), &engine::SceneManager::persistentScene()})
-    for (const auto& r : s->roots()) roots.push_back(r.get());
-  return roots;
+    for (const auto& r : s->roots()) roots_.push_back(r.get());
+  return roots_;
 }
 
 void App::Inject(const InputEvent& event) {

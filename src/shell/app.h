@@ -45,7 +45,7 @@ class App : public driver::DriverHost, public engine::FramePoller {
   bool Setup();
   void DrawFrame();
   void FollowOrientation();
-  std::vector<engine::GameObject*> Roots() const;
+  const std::vector<engine::GameObject*>& Roots();
 
   Options options_;
   std::unique_ptr<Host> host_;          // first in, last out: textures die with it
@@ -55,6 +55,7 @@ class App : public driver::DriverHost, public engine::FramePoller {
   InputRouter input_;
   std::unique_ptr<driver::Driver> driver_;
   std::vector<InputEvent> queued_;
+  std::vector<engine::GameObject*> roots_;
   std::function<void()> stopOperator_;
   int exitCode_ = 0;
   bool quit_ = false;

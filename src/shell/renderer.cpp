@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -84,6 +85,11 @@ bool Overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+template <class T>
+bool Contains(const std::vector<T>& list, const std::type_identity_t<T>& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
 // Code points of a UTF-8 prefix, for the caret.
 std::string Utf8Prefix(const std::string& s, int codePoints) {
   size_t i = 0;
@@ -129,26 +135,65 @@ struct Renderer::Impl {
   std::unordered_map<const engine::Sprite*, SpriteTexture> sprites;
   std::unordered_set<SDL_Texture*> opaqueTextures;
 
-  std::map<std::pair<std::string, int>, TTF_Font*> openFonts;
+  // Font faces by number: the interface's four first, then any path a text names, each
+  // interned once, so finding a text's font builds no string.
+  std::vector<std::string> fontPaths;
+  std::unordered_map<std::uint32_t, TTF_Font*> openFonts;  // face << 16 | size
   std::unordered_set<std::string> missingFonts;
 
+  // A laid-out text block is keyed by what shapes it; lookups go by a view of the text.
+  struct TextKeyView {
+    int face, size, wrap, align;
+    bool italic;
+    std::string_view text;
+    bool operator==(const TextKeyView&) const = default;
+  };
   struct TextBlock {
+    int face = 0, size = 0, wrap = 0, align = 0;
+    bool italic = false;
+    std::string text;
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
-    std::int64_t lastUsed = 0;
+    mutable std::int64_t lastUsed = 0;
+    mutable const engine::Text* label = nullptr;  // the label that drew it last
+    TextKeyView Key() const { return {face, size, wrap, align, italic, text}; }
   };
-  std::unordered_map<std::string, TextBlock> texts;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(const TextKeyView& k) const {
+      size_t h = std::hash<std::string_view>()(k.text);
+      for (int v : {k.face, k.size, k.wrap, k.align, int(k.italic)}) h = h * 1000003u ^ size_t(v);
+      return h;
+    }
+    size_t operator()(const TextBlock& b) const { return (*this)(b.Key()); }
+  };
+  struct TextEq {
+    using is_transparent = void;
+    static TextKeyView K(const TextKeyView& k) { return k; }
+    static TextKeyView K(const TextBlock& b) { return b.Key(); }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const { return K(a) == K(b); }
+  };
+  std::unordered_set<TextBlock, TextHash, TextEq> texts;
+  std::size_t textBytes = 0;
+  // Texts take at most this much texture memory; the least recently drawn go first.
+  static constexpr std::size_t kTextBudget = 48u << 20;
+  // The block each label drew last: when a label's text changes (a count-up), its old block
+  // goes at once unless another label drew it this frame.
+  std::unordered_map<const engine::Text*, const TextBlock*> labelBlocks;
 
-  // Where each text of this frame was drawn, for carets.
+  // Where each text of this frame was drawn, for carets. Small lists, reused frame to frame.
   struct Placed {
+    const engine::Text* text;
     Quad quad;       // the whole block
     TTF_Font* font;  // the font it was laid out with
   };
-  std::unordered_map<const engine::Text*, Placed> placedTexts;
-  std::unordered_set<const engine::GameObject*> viewports;
+  std::vector<Placed> placedTexts;
+  std::vector<const engine::GameObject*> viewports;
   // Text elements that show an input field's value this frame. The value stays as typed
   // (Unicode); Burmese in it is drawn through the display conversion in the Zawgyi face.
-  std::unordered_set<const engine::Text*> fieldTexts;
+  std::vector<const engine::Text*> fieldTexts;
+  std::vector<SDL_Texture*> deadSprites;
   std::unordered_map<std::string, std::string> fieldShown;  // typed value -> its display form
   std::vector<SDL_Rect> clips;
 
@@ -162,12 +207,14 @@ struct Renderer::Impl {
   void DropTextures(bool destroy) {
     if (destroy) {
       for (auto& [k, s] : sprites) SDL_DestroyTexture(s.texture);
-      for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
+      for (const TextBlock& t : texts) SDL_DestroyTexture(t.texture);
     }
     if (destroy)
       for (auto& [k, t] : scaled) SDL_DestroyTexture(t.texture);
     sprites.clear();
     texts.clear();
+    textBytes = 0;
+    labelBlocks.clear();
     scaled.clear();
     opaqueTextures.clear();
   }
@@ -404,10 +451,20 @@ struct Renderer::Impl {
     return image.fillMethod == engine::FillMethod::Horizontal ? q.Sub(0, 0, f, 1) : q.Sub(0, 0, 1, f);
   }
 
-  TTF_Font* Font(const std::string& path, int size) {
+  enum Face { kLatin, kLatinBold, kZawgyi, kSymbols };
+
+  int FaceOf(const std::string& path) {
+    for (size_t i = 0; i < fontPaths.size(); ++i)
+      if (fontPaths[i] == path) return static_cast<int>(i);
+    fontPaths.push_back(path);
+    return static_cast<int>(fontPaths.size() - 1);
+  }
+
+  TTF_Font* Font(int face, int size) {
+    const std::string& path = fontPaths[face];
     if (path.empty()) return nullptr;
     size = std::clamp(size, 4, 400);
-    auto key = std::make_pair(path, size);
+    const std::uint32_t key = std::uint32_t(face) << 16 | std::uint32_t(size);
     if (auto it = openFonts.find(key); it != openFonts.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(path.c_str(), size);
     if (!f && missingFonts.insert(path).second) {
@@ -417,10 +474,10 @@ struct Renderer::Impl {
     return f;
   }
 
-  std::string FontPathFor(bool burmese, bool bold, const std::string& fontName) const {
-    if (!fontName.empty() && fontName.find('/') != std::string::npos) return fontName;
-    if (burmese || fontName == "Zawgyi-One" || fontName == "zawgyi") return fonts.zawgyi;
-    return bold ? fonts.latinBold : fonts.latin;
+  int FaceFor(bool burmese, bool bold, const std::string& fontName) {
+    if (!fontName.empty() && fontName.find('/') != std::string::npos) return FaceOf(fontName);
+    if (burmese || fontName == "Zawgyi-One" || fontName == "zawgyi") return kZawgyi;
+    return bold ? kLatinBold : kLatin;
   }
 
   // The block's texture, laid out once per distinct (font, size, wrap, alignment, text).
@@ -434,15 +491,52 @@ struct Renderer::Impl {
     });
   }
 
-  const TextBlock* Layout(TTF_Font* font, const std::string& fontKey, int size, int wrapWidth,
-                          int align, const std::string& text, bool burmese = false) {
-    std::string key = fontKey + '\x1f' + std::to_string(size) + '\x1f' +
-                      std::to_string(wrapWidth) + '\x1f' + std::to_string(align) + '\x1f' + text;
-    auto it = texts.find(key);
-    if (it != texts.end()) {
-      it->second.lastUsed = frame;
-      return &it->second;
+  const TextBlock* Layout(TTF_Font* font, int face, bool italic, int size, int wrapWidth,
+                          int align, const std::string& text, bool burmese,
+                          const engine::Text* label) {
+    const TextKeyView key{face, size, wrapWidth, align, italic, text};
+    const TextBlock* block = nullptr;
+    if (auto it = texts.find(key); it != texts.end()) {
+      block = &*it;
+    } else {
+      block = Rasterise(font, key, burmese);
+      if (!block) return nullptr;
     }
+    block->lastUsed = frame;
+    if (label) {
+      auto [at, added] = labelBlocks.try_emplace(label, block);
+      const TextBlock* before = at->second;
+      at->second = block;
+      if (!added && before && before != block && before->label == label && before->lastUsed < frame)
+        DropText(before);
+      block->label = label;
+    }
+    return block;
+  }
+
+  void DropText(const TextBlock* block) {
+    if (auto it = labelBlocks.find(block->label); it != labelBlocks.end() && it->second == block)
+      labelBlocks.erase(it);
+    auto it = texts.find(block->Key());
+    textBytes -= static_cast<size_t>(it->w) * it->h * 4;
+    SDL_DestroyTexture(it->texture);
+    texts.erase(it);
+  }
+
+  // Over the budget, the texts drawn longest ago go (none drawn this frame).
+  void KeepTextsInBudget() {
+    while (textBytes > kTextBudget) {
+      const TextBlock* oldest = nullptr;
+      for (const TextBlock& b : texts)
+        if (b.lastUsed < frame && (!oldest || b.lastUsed < oldest->lastUsed)) oldest = &b;
+      if (!oldest) return;
+      DropText(oldest);
+    }
+  }
+
+  const TextBlock* Rasterise(TTF_Font* font, const TextKeyView& key, bool burmese) {
+    const std::string text(key.text);
+    const int wrapWidth = key.wrap, size = key.size, align = key.align;
     TTF_SetFontWrappedAlign(font, align);
     std::string shown = burmese && wrapWidth > 0 ? BreakBurmese(font, text, wrapWidth) : text;
     SDL_Surface* surface = burmese ? nullptr : WithSymbols(font, size, shown, wrapWidth);
@@ -455,12 +549,25 @@ struct Renderer::Impl {
       return nullptr;
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, surface);
-    TextBlock block{t, surface->w, surface->h, frame};
+    TextBlock block;
+    block.face = key.face;
+    block.size = key.size;
+    block.wrap = key.wrap;
+    block.align = key.align;
+    block.italic = key.italic;
+    block.text = text;
+    block.texture = t;
+    block.w = surface->w;
+    block.h = surface->h;
+    block.lastUsed = frame;
     SDL_FreeSurface(surface);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     ++stats->textsRasterised;
-    return &(texts[key] = block);
+    textBytes += static_cast<size_t>(block.w) * block.h * 4;
+    const TextBlock* added = &*texts.insert(std::move(block)).first;
+    KeepTextsInBudget();
+    return added;
   }
 
   // A one-line text holding signs the font lacks, drawn in runs: the font's own letters, and
@@ -482,7 +589,7 @@ struct Renderer::Impl {
       for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
       bool symbol = false;
       if (cp >= 0x2000 && !TTF_GlyphIsProvided32(font, cp)) {
-        if (!symbols) symbols = Font(fonts.symbols, size);
+        if (!symbols) symbols = Font(kSymbols, size);
         symbol = symbols && TTF_GlyphIsProvided32(symbols, cp);
       }
       if (runs.empty() || runs.back().symbol != symbol) runs.push_back({symbol, ""});
@@ -528,8 +635,8 @@ struct Renderer::Impl {
                   const engine::Text* record) {
     if (text.empty() || colour.a <= 0) return;
     bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
-    std::string path = FontPathFor(burmese, bold, fontName);
-    TTF_Font* font = Font(path, fontSize);
+    const int face = FaceFor(burmese, bold, fontName);
+    TTF_Font* font = Font(face, fontSize);
     if (!font) return;
     int column = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
     int align = column == 0 ? TTF_WRAPPED_ALIGN_LEFT
@@ -538,8 +645,8 @@ struct Renderer::Impl {
     // Bold has a face of its own; italic is slanted by the font engine.
     bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
     TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
-    const TextBlock* block = Layout(font, italic ? path + "#italic" : path, fontSize, wrapWidth,
-                                    align, text, burmese);
+    const TextBlock* block =
+        Layout(font, face, italic, fontSize, wrapWidth, align, text, burmese, record);
     if (!block) return;
     Rect full = rt.rect();
     float W = std::max(full.width, 1.0f), H = std::max(full.height, 1.0f);
@@ -552,7 +659,7 @@ struct Renderer::Impl {
     Quad q = QuadOf(rt).Sub(u0, v0, u1, v1);
     DrawQuad(q, block->texture, 0, 0, 1, 1, colour);
     ++stats->texts;
-    if (record) placedTexts[record] = {q, font};
+    if (record) placedTexts.push_back({record, q, font});
   }
 
   // What a field's typed value looks like on screen; the same text as typed unless it holds
@@ -566,7 +673,7 @@ struct Renderer::Impl {
   }
 
   void DrawText(const engine::Text& t, const engine::RectTransform& rt) {
-    if (!t.isBurmese && fieldTexts.count(&t) && burmese::ContainsMyanmar(t.text)) {
+    if (!t.isBurmese && Contains(fieldTexts, &t) && burmese::ContainsMyanmar(t.text)) {
       DrawTextIn(rt, rt.rect(), FieldShown(t.text), t.fontSize, t.fontStyle, t.alignment, t.wrap,
                  true, t.fontName, t.color, &t);
       return;
@@ -648,11 +755,12 @@ struct Renderer::Impl {
     Rect b = r.Bounds();
     int size = std::clamp(static_cast<int>(b.height * 0.5f), 10, 40);
     // Option texts may be Burmese (display-converted) or Latin; Zawgyi-One draws both.
-    std::string path = !fonts.zawgyi.empty() ? fonts.zawgyi : fonts.latin;
-    TTF_Font* font = Font(path, size);
+    const int face = !fonts.zawgyi.empty() ? kZawgyi : kLatin;
+    TTF_Font* font = Font(face, size);
     if (!font) return;
     TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
-    const TextBlock* block = Layout(font, path, size, 0, TTF_WRAPPED_ALIGN_LEFT, text);
+    const TextBlock* block =
+        Layout(font, face, false, size, 0, TTF_WRAPPED_ALIGN_LEFT, text, false, nullptr);
     if (!block) return;
     float x = b.x + 12, y = b.y + (b.height - block->h) / 2;
     Quad q{{{x, y + block->h}, {x, y}, {x + block->w, y}, {x + block->w, y + block->h}}};
@@ -665,7 +773,8 @@ struct Renderer::Impl {
   void DrawCaret(const engine::InputField& field, const engine::RectTransform& rt) {
     if (!field.isFocused() || std::fmod(time, 1.0) >= 0.5) return;
     const engine::Text* shown = field.textComponent.get();
-    auto placed = shown ? placedTexts.find(shown) : placedTexts.end();
+    auto placed = std::find_if(placedTexts.begin(), placedTexts.end(),
+                               [&](const Placed& p) { return shown && p.text == shown; });
     // The caret stands after the drawn form of what precedes it, so Burmese is measured in
     // its display form, as it was drawn.
     std::string prefix = Utf8Prefix(field.displayText(), field.caretPosition());
@@ -674,8 +783,8 @@ struct Renderer::Impl {
     float x = 0;
     if (placed != placedTexts.end()) {
       int w = 0, h = 0;
-      if (!prefix.empty()) TTF_SizeUTF8(placed->second.font, prefix.c_str(), &w, &h);
-      Rect b = placed->second.quad.Bounds();
+      if (!prefix.empty()) TTF_SizeUTF8(placed->font, prefix.c_str(), &w, &h);
+      Rect b = placed->quad.Bounds();
       x = b.x + w;
       line = {{{x, b.y + b.height}, {x, b.y}, {x + 2, b.y}, {x + 2, b.y + b.height}}};
     } else {
@@ -700,7 +809,7 @@ struct Renderer::Impl {
     bool clip = false;
     const engine::InputField* field = nullptr;
     if (auto* in = g.GetComponent<engine::InputField>(); in && in->textComponent) {
-      fieldTexts.insert(in->textComponent.get());
+      fieldTexts.push_back(in->textComponent.get());
     }
     if (rt) {
       const engine::Selectable* control = g.GetComponent<engine::Selectable>();
@@ -739,11 +848,11 @@ struct Renderer::Impl {
           }
         } else if (auto* scroll = dynamic_cast<engine::ScrollRect*>(c)) {
           if (!scroll->enabled()) continue;
-          if (auto* vp = scroll->viewport.get()) viewports.insert(vp->gameObject());
+          if (auto* vp = scroll->viewport.get()) viewports.push_back(vp->gameObject());
           else clip = true;
         }
       }
-      clip = clip || maskOn || viewports.count(&g) > 0;
+      clip = clip || maskOn || Contains(viewports, &g);
       if (clip) PushClip(QuadOf(*rt));
     }
     for (const auto& child : g.children()) DrawObject(*child, open);
@@ -760,6 +869,9 @@ Renderer::Renderer(FontPaths fonts) : impl_(std::make_unique<Impl>()) {
     engine::Log::Error(std::string("text rendering unavailable: ") + TTF_GetError());
     impl_->fonts = FontPaths{};
   }
+  // In the order of Impl::Face.
+  impl_->fontPaths = {impl_->fonts.latin, impl_->fonts.latinBold, impl_->fonts.zawgyi,
+                      impl_->fonts.symbols};
 }
 
 Renderer::~Renderer() = default;
@@ -794,22 +906,20 @@ void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
     if (root) m.DrawObject(*root, open);
   for (engine::Dropdown* d : open) m.DrawDropdownList(*d);
 
-  // Texts not drawn for a while (changed labels, closed screens) give their textures back.
+  // Texts not drawn for a while (closed screens) give their textures back.
   for (auto it = m.texts.begin(); it != m.texts.end();) {
-    if (m.frame - it->second.lastUsed > 300) {
-      SDL_DestroyTexture(it->second.texture);
-      it = m.texts.erase(it);
-    } else {
-      ++it;
-    }
+    const Impl::TextBlock* block = &*it++;
+    if (m.frame - block->lastUsed > 300) m.DropText(block);
   }
+  stats_.textBlocks = static_cast<int>(m.texts.size());
+  stats_.textBytes = m.textBytes;
   // Scaled copies of a freed sprite, or of a size no longer drawn, go too (their source may be
   // freed below, so they are checked first).
-  std::unordered_set<SDL_Texture*> live;
+  m.deadSprites.clear();
   for (const auto& [key, entry] : m.sprites)
-    if (!entry.sprite.expired()) live.insert(entry.texture);
+    if (entry.sprite.expired()) m.deadSprites.push_back(entry.texture);
   for (auto it = m.scaled.begin(); it != m.scaled.end();) {
-    if (m.frame - it->second.lastUsed > 300 || !live.count(it->first.texture)) {
+    if (m.frame - it->second.lastUsed > 300 || Contains(m.deadSprites, it->first.texture)) {
       m.opaqueTextures.erase(it->second.texture);
       SDL_DestroyTexture(it->second.texture);
       it = m.scaled.erase(it);

@@ -4,7 +4,8 @@
 //    filled (progress bars), preserve-aspect; any scale and rotation (drawn as quads);
 //  - texts: size, colour, style, the nine alignments, wrapping at the rect width, line spacing;
 //    Burmese texts with the Zawgyi font, Latin with DejaVu; each laid-out line block is cached
-//    as a texture, so a steady frame rasterises nothing;
+//    as a texture, so a steady frame rasterises nothing (and allocates nothing); a label whose
+//    text changes gives its old block back at once, and the cache keeps to a byte budget;
 //  - input fields' caret (blinking in frame time); password masking is the field's own
 //    displayText;
 //  - sliders (track, fill, handle), toggles (box and check), dropdowns (arrow, and the open
@@ -40,6 +41,8 @@ struct RenderStats {
   int texts = 0;            // text blocks drawn
   int textsRasterised = 0;  // text blocks laid out and uploaded this frame (cache misses)
   int texturesUploaded = 0; // sprite textures uploaded this frame
+  int textBlocks = 0;       // laid-out text blocks held after this frame
+  std::size_t textBytes = 0;  // their texture memory
 };
 
 // Where an open dropdown's option list lies, so input can map a tap onto an option.

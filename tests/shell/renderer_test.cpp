@@ -197,5 +197,36 @@ TEST_F(RendererTest, SteadyFramesRasteriseNothingAgain) {
   EXPECT_EQ(renderer->stats().textsRasterised, 1);
 }
 
+TEST_F(RendererTest, ACountUpLeavesTheTextCacheWhereItStarted) {
+  engine::Text* counting = nullptr;
+  engine.LoadScene([&](engine::Scene&) {
+    GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0, 1});
+    for (const char* name : {"Caption", "Win"}) {
+      GameObject* label = GameObject::CreateUI(name, canvas);
+      label->rectTransform()->sizeDelta = {600, 100};
+      auto* text = label->AddComponent<engine::Text>();
+      text->text = "0";
+      text->fontSize = 60;
+      text->color = engine::Color::White();
+      counting = text;
+    }
+  });
+  Draw();
+  // Both labels show "0": one block between them.
+  EXPECT_EQ(renderer->stats().textBlocks, 1);
+  const std::size_t before = renderer->stats().textBytes;
+  for (int i = 1; i <= 200; ++i) {
+    counting->text = std::to_string(i * 37);
+    Draw();
+    ASSERT_EQ(renderer->stats().textsRasterised, 1);
+    ASSERT_LE(renderer->stats().textBlocks, 2);
+  }
+  counting->text = "0";
+  Draw();
+  EXPECT_EQ(renderer->stats().textBlocks, 1);
+  EXPECT_EQ(renderer->stats().textBytes, before);
+  EXPECT_GT(Differing(0, 0, 1920, 1080, {0, 0, 0}), 100);
+}
+
 }  // namespace
 }  // namespace shell
