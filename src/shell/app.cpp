@@ -113,7 +113,7 @@ void App::FollowOrientation() {
 }
 
 void App::DrawFrame() {
-  host_->BeginFrame();
+  host_->BeginFrame(false);  // the renderer clears what it does not cover
   renderer_->Draw(host_->renderer(), host_->designWidth(), host_->designHeight(), Roots(),
                   engine::Time::timeAsDouble());
 }

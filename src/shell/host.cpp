@@ -396,8 +396,9 @@ std::vector<InputEvent> Host::PollEvents() {
   return out;
 }
 
-void Host::BeginFrame() {
+void Host::BeginFrame(bool clear) {
   if (!impl_->options.headless) SDL_SetRenderTarget(impl_->renderer, impl_->frame);
+  if (!clear) return;
   SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(impl_->renderer);
 }

@@ -49,8 +49,9 @@ class Host {
 
   // Window and device events since the last call, in design-space coordinates.
   std::vector<InputEvent> PollEvents();
-  // Starts a frame: the render target is the design-space frame, cleared.
-  void BeginFrame();
+  // Starts a frame: the render target is the design-space frame, cleared unless the caller
+  // draws all of it (the renderer clears what its first picture leaves).
+  void BeginFrame(bool clear = true);
   // Shows the frame (letter-boxed into the window); nothing to show when headless.
   void Present();
   // The pixels of the last frame drawn, design-sized, RGBA.

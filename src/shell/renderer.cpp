@@ -133,7 +133,71 @@ struct Renderer::Impl {
     SDL_Texture* texture = nullptr;
   };
   std::unordered_map<const engine::Sprite*, SpriteTexture> sprites;
-  std::unordered_set<SDL_Texture*> opaqueTextures;
+  // Each picture's opaque interior (texture pixels; the whole texture when every pixel is
+  // opaque): drawn untinted in alpha, that part needs no blending.
+  std::unordered_map<SDL_Texture*, SDL_Rect> opaqueCores;
+  bool clearPending = false;  // the frame is not cleared yet (see ClearAround)
+  // A translucent picture that fills the frame first is drawn over nothing but the clear's
+  // black, the same every frame: it is kept composited over black and copied unblended.
+  struct Flat {
+    SDL_Texture* source;
+    Uint32 tint;
+    SDL_Texture* texture;
+  };
+  std::vector<Flat> flats;
+
+  void ForgetTexture(SDL_Texture* t) {
+    opaqueCores.erase(t);
+    for (auto it = flats.begin(); it != flats.end();) {
+      if (it->source == t) {
+        SDL_DestroyTexture(it->texture);
+        it = flats.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // The first draw of the frame, a 1:1 picture covering all of it: drawn as it looks over the
+  // black clear, in one unblended copy. False when that does not apply.
+  bool DrawOverClear(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c) {
+    if (!clearPending || !clips.empty()) return false;
+    const SDL_Rect whole{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+    if (whole.w != src.w || whole.h != src.h || whole.x > 0 || whole.y > 0 ||
+        whole.x + whole.w < fw || whole.y + whole.h < fh)
+      return false;
+    const Uint32 tint = Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+    SDL_Texture* flat = nullptr;
+    for (const Flat& f : flats)
+      if (f.source == texture && f.tint == tint) flat = f.texture;
+    if (!flat) {
+      if (flats.size() >= 4) {  // screens come and go; a few backgrounds are kept
+        SDL_DestroyTexture(flats.front().texture);
+        flats.erase(flats.begin());
+      }
+      int tw = 0, th = 0;
+      SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+      flat = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tw, th);
+      if (!flat) return false;
+      SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+      SDL_SetRenderTarget(sdl, flat);
+      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+      SDL_RenderClear(sdl);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_RenderCopy(sdl, texture, nullptr, nullptr);
+      SDL_SetRenderTarget(sdl, previous);
+      SDL_RenderSetClipRect(sdl, nullptr);
+      SDL_SetTextureBlendMode(flat, SDL_BLENDMODE_NONE);
+      flats.push_back({texture, tint, flat});
+    }
+    SDL_Rect frame{0, 0, fw, fh};
+    SDL_Rect from{src.x - whole.x, src.y - whole.y, fw, fh};
+    ClearAround(&frame);
+    SDL_RenderCopy(sdl, flat, &from, &frame);
+    stats->opaquePixels += double(fw) * fh;
+    return true;
+  }
 
   // Font faces by number: the interface's four first, then any path a text names, each
   // interned once, so finding a text's font builds no string.
@@ -194,6 +258,7 @@ struct Renderer::Impl {
   // (Unicode); Burmese in it is drawn through the display conversion in the Zawgyi face.
   std::vector<const engine::Text*> fieldTexts;
   std::vector<SDL_Texture*> deadSprites;
+  std::vector<engine::Dropdown*> open;  // the dropdowns open this frame
   std::unordered_map<std::string, std::string> fieldShown;  // typed value -> its display form
   std::vector<SDL_Rect> clips;
 
@@ -211,12 +276,15 @@ struct Renderer::Impl {
     }
     if (destroy)
       for (auto& [k, t] : scaled) SDL_DestroyTexture(t.texture);
+    if (destroy)
+      for (const Flat& f : flats) SDL_DestroyTexture(f.texture);
+    flats.clear();
     sprites.clear();
     texts.clear();
     textBytes = 0;
     labelBlocks.clear();
     scaled.clear();
-    opaqueTextures.clear();
+    opaqueCores.clear();
   }
 
   Quad QuadOf(const engine::RectTransform& rt) const {
@@ -268,8 +336,15 @@ struct Renderer::Impl {
       int flip = (q.c[3].x < q.c[0].x ? SDL_FLIP_HORIZONTAL : 0) |
                  (q.c[1].y > q.c[0].y ? SDL_FLIP_VERTICAL : 0);
       if (!texture) {
+        if (c.a == 255) {
+          SDL_Rect covered{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+          ClearAround(&covered);
+        } else {
+          ClearAround(nullptr);
+        }
         // An opaque fill needs no blending, which the software renderer does pixel by pixel.
         SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        (c.a == 255 ? stats->opaquePixels : stats->blendedPixels) += double(dst.w) * dst.h;
         SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(sdl, &dst);
         return;
@@ -290,9 +365,12 @@ struct Renderer::Impl {
       }
       SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(texture, c.a);
-      // Opaque pictures drawn opaque skip blending; faded ones blend like the rest.
-      SDL_SetTextureBlendMode(texture, c.a == 255 && opaqueTextures.count(texture)
-                                           ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (flip == 0 && c.a == 255 &&
+          (DrawOverClear(texture, src, dst, c) || DrawSplit(texture, src, dst)))
+        return;
+      ClearAround(nullptr);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      stats->blendedPixels += double(dst.w) * dst.h;
       // The plain copy is the cheap one; the software renderer's "Ex" path copies through a
       // temporary surface even when there is nothing to turn.
       if (flip == 0) SDL_RenderCopyF(sdl, texture, &src, &dst);
@@ -304,6 +382,7 @@ struct Renderer::Impl {
     int nu = std::clamp(static_cast<int>(std::hypot(q.c[3].x - q.c[0].x, q.c[3].y - q.c[0].y) / 128) + 1, 1, 16);
     int nv = std::clamp(static_cast<int>(std::hypot(q.c[1].x - q.c[0].x, q.c[1].y - q.c[0].y) / 128) + 1, 1, 16);
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    ClearAround(nullptr);
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     for (int i = 0; i < nu; ++i) {
       for (int j = 0; j < nv; ++j) {
@@ -319,6 +398,104 @@ struct Renderer::Impl {
         SDL_RenderGeometry(sdl, texture, v, 4, kIndices, 6);
       }
     }
+  }
+
+  // The frame is cleared to black by the first thing drawn on it, except where that thing
+  // covers it opaquely (`covered`, frame pixels; null: nothing): under a full-screen opaque
+  // background, only what its corners leave.
+  void ClearAround(const SDL_Rect* covered) {
+    if (!clearPending) return;
+    clearPending = false;
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_Rect in{0, 0, 0, 0};
+    const SDL_Rect all{0, 0, fw, fh};
+    if (covered) {
+      // Only what this draw really paints counts: its rect within the clip.
+      SDL_Rect clip = clips.empty() ? all : clips.back();
+      SDL_Rect c;
+      if (SDL_IntersectRect(covered, &clip, &c) && SDL_IntersectRect(&c, &all, &in)) {}
+    }
+    if (in.w <= 0 || in.h <= 0) {
+      SDL_RenderFillRect(sdl, nullptr);
+    } else {
+      const SDL_Rect parts[4] = {{0, 0, fw, in.y},
+                                 {0, in.y + in.h, fw, fh - in.y - in.h},
+                                 {0, in.y, in.x, in.h},
+                                 {in.x + in.w, in.y, fw - in.x - in.w, in.h}};
+      for (const SDL_Rect& r : parts)
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(sdl, &r);
+    }
+    if (clips.empty()) SDL_RenderSetClipRect(sdl, nullptr);
+    else SDL_RenderSetClipRect(sdl, &clips.back());
+  }
+
+  // Draws a picture whose source is copied 1:1 in two parts: its opaque interior without
+  // blending, the rim around it blended. False (nothing drawn) when it has no interior worth
+  // the split, or is scaled.
+  bool DrawSplit(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+    auto core = opaqueCores.find(texture);
+    if (core == opaqueCores.end()) return false;
+    // Placed as the renderer places the whole copy.
+    const SDL_Rect whole{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+    if (whole.w != src.w || whole.h != src.h) return false;
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&core->second, &src, &in) || in.w * in.h < 32 * 32) return false;
+    const int dx = whole.x - src.x, dy = whole.y - src.y;
+    SDL_Rect inDst{in.x + dx, in.y + dy, in.w, in.h};
+    ClearAround(&inDst);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(sdl, texture, &in, &inDst);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    stats->opaquePixels += double(in.w) * in.h;
+    stats->blendedPixels += double(src.w) * src.h - double(in.w) * in.h;
+    const SDL_Rect rim[4] = {{src.x, src.y, src.w, in.y - src.y},
+                             {src.x, in.y + in.h, src.w, src.y + src.h - in.y - in.h},
+                             {src.x, in.y, in.x - src.x, in.h},
+                             {in.x + in.w, in.y, src.x + src.w - in.x - in.w, in.h}};
+    for (const SDL_Rect& r : rim) {
+      if (r.w <= 0 || r.h <= 0) continue;
+      SDL_Rect to{r.x + dx, r.y + dy, r.w, r.h};
+      SDL_RenderCopy(sdl, texture, &r, &to);
+    }
+    return true;
+  }
+
+  // The largest opaque rectangle around the picture's centre that a greedy growth row by row
+  // finds: exact for fully opaque pictures, close for rounded panels and round badges.
+  static std::optional<SDL_Rect> OpaqueCore(const engine::Sprite& s) {
+    const int w = s.width, h = s.height, cx = w / 2;
+    auto opaque = [&](int x, int y) { return s.pixels[(size_t(y) * w + x) * 4 + 3] == 255; };
+    std::vector<int> left(h), right(h);  // the opaque run through the centre column, per row
+    for (int y = 0; y < h; ++y) {
+      int l = cx, r = cx;
+      if (opaque(cx, y)) {
+        while (l > 0 && opaque(l - 1, y)) --l;
+        r = cx + 1;
+        while (r < w && opaque(r, y)) ++r;
+      }
+      left[y] = l;
+      right[y] = r;
+    }
+    int y0 = h / 2, y1 = y0 + 1, l = left[y0], r = right[y0];
+    SDL_Rect best{l, y0, r - l, 1};
+    while (r > l && (y0 > 0 || y1 < h)) {
+      const int upL = y0 > 0 ? std::max(l, left[y0 - 1]) : 0, upR = y0 > 0 ? std::min(r, right[y0 - 1]) : 0;
+      const int dnL = y1 < h ? std::max(l, left[y1]) : 0, dnR = y1 < h ? std::min(r, right[y1]) : 0;
+      if (y0 > 0 && (y1 >= h || upR - upL >= dnR - dnL)) {
+        --y0;
+        l = upL;
+        r = upR;
+      } else {
+        l = dnL;
+        r = dnR;
+        ++y1;
+      }
+      if (r > l && (r - l) * (y1 - y0) > best.w * best.h) best = {l, y0, r - l, y1 - y0};
+    }
+    if (best.w <= 0 || best.h <= 0) return std::nullopt;
+    return best;
   }
 
   // The software renderer scales and blends in one slow pass on every copy. A picture drawn at
@@ -367,7 +544,22 @@ struct Renderer::Impl {
     SDL_SetRenderTarget(sdl, previous);
     if (clipped) SDL_RenderSetClipRect(sdl, &clip);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    if (opaqueTextures.count(source)) opaqueTextures.insert(t);
+    // The scaled copy's interior: what linear filtering draws from the source's interior only.
+    if (auto core = opaqueCores.find(source); core != opaqueCores.end()) {
+      const SDL_Rect c = core->second;
+      const float sx = dw / float(src.w), sy = dh / float(src.h);
+      const bool fullX = c.x <= src.x && c.x + c.w >= src.x + src.w;
+      const bool fullY = c.y <= src.y && c.y + c.h >= src.y + src.h;
+      int x0 = fullX ? 0 : int(std::ceil((c.x - src.x + 1) * sx));
+      int x1 = fullX ? dw : int(std::floor((c.x + c.w - src.x - 1) * sx));
+      int y0 = fullY ? 0 : int(std::ceil((c.y - src.y + 1) * sy));
+      int y1 = fullY ? dh : int(std::floor((c.y + c.h - src.y - 1) * sy));
+      x0 = std::max(x0, 0);
+      y0 = std::max(y0, 0);
+      x1 = std::min(x1, dw);
+      y1 = std::min(y1, dh);
+      if (x1 > x0 && y1 > y0) opaqueCores[t] = {x0, y0, x1 - x0, y1 - y0};
+    }
     scaled[key] = {t, frame};
     return t;
   }
@@ -377,7 +569,7 @@ struct Renderer::Impl {
     auto it = sprites.find(sprite.get());
     if (it != sprites.end() && !it->second.sprite.expired()) return it->second.texture;
     if (it != sprites.end()) {
-      opaqueTextures.erase(it->second.texture);
+      ForgetTexture(it->second.texture);
       SDL_DestroyTexture(it->second.texture);
       sprites.erase(it);
     }
@@ -388,10 +580,8 @@ struct Renderer::Impl {
       return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, sprite->pixels.data(), sprite->width * 4);
-    bool opaque = true;
-    for (size_t i = 3; i < sprite->pixels.size() && opaque; i += 4) opaque = sprite->pixels[i] == 255;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (opaque) opaqueTextures.insert(t);
+    if (auto core = OpaqueCore(*sprite)) opaqueCores[t] = *core;
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     sprites[sprite.get()] = {sprite, t};
     ++stats->texturesUploaded;
@@ -730,6 +920,7 @@ struct Renderer::Impl {
             c = q.At(1 - size / W, 0.38f);
     SDL_Color col = ToSdl(d.IsInteractable() ? Color{0.2f, 0.2f, 0.25f, 1} : Color{0.5f, 0.5f, 0.5f, 1});
     SDL_Vertex v[3] = {{{a.x, a.y}, col, {0, 0}}, {{b.x, b.y}, col, {0, 0}}, {{c.x, c.y}, col, {0, 0}}};
+    ClearAround(nullptr);
     SDL_RenderGeometry(sdl, nullptr, v, 3, nullptr, 0);
     ++stats->quads;
   }
@@ -900,11 +1091,13 @@ void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
   m.clips.clear();
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  m.clearPending = true;
 
-  std::vector<engine::Dropdown*> open;
   for (engine::GameObject* root : roots)
-    if (root) m.DrawObject(*root, open);
-  for (engine::Dropdown* d : open) m.DrawDropdownList(*d);
+    if (root) m.DrawObject(*root, m.open);
+  for (engine::Dropdown* d : m.open) m.DrawDropdownList(*d);
+  m.open.clear();
+  m.ClearAround(nullptr);  // nothing drew: the frame is black
 
   // Texts not drawn for a while (closed screens) give their textures back.
   for (auto it = m.texts.begin(); it != m.texts.end();) {
@@ -920,7 +1113,7 @@ void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
     if (entry.sprite.expired()) m.deadSprites.push_back(entry.texture);
   for (auto it = m.scaled.begin(); it != m.scaled.end();) {
     if (m.frame - it->second.lastUsed > 300 || Contains(m.deadSprites, it->first.texture)) {
-      m.opaqueTextures.erase(it->second.texture);
+      m.ForgetTexture(it->second.texture);
       SDL_DestroyTexture(it->second.texture);
       it = m.scaled.erase(it);
     } else {
@@ -929,7 +1122,7 @@ void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
   }
   for (auto it = m.sprites.begin(); it != m.sprites.end();) {
     if (it->second.sprite.expired()) {
-      m.opaqueTextures.erase(it->second.texture);
+      m.ForgetTexture(it->second.texture);
       SDL_DestroyTexture(it->second.texture);
       it = m.sprites.erase(it);
     } else {

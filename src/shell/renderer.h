@@ -12,7 +12,9 @@
 //    option list drawn over everything);
 //  - masks and scroll views clip their children to their rect;
 //  - pressed and disabled tints on the image of a control;
-//  - only active objects draw; children over parents, siblings in order.
+//  - only active objects draw; children over parents, siblings in order;
+//  - the opaque interior of a picture drawn 1:1 (every picture, on the software renderer,
+//    which keeps scaled copies) is copied without blending, only its rim is blended.
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +43,8 @@ struct RenderStats {
   int texts = 0;            // text blocks drawn
   int textsRasterised = 0;  // text blocks laid out and uploaded this frame (cache misses)
   int texturesUploaded = 0; // sprite textures uploaded this frame
+  double blendedPixels = 0; // frame pixels drawn with blending this frame (upright copies, fills)
+  double opaquePixels = 0;  // and without
   int textBlocks = 0;       // laid-out text blocks held after this frame
   std::size_t textBytes = 0;  // their texture memory
 };
@@ -63,7 +67,8 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // Draws the roots in order (the active scene's, then the persistent ones) onto the current
-  // render target of `sdl`, a frame of frameW x frameH pixels. A different SDL_Renderer than
+  // render target of `sdl`, a frame of frameW x frameH pixels, cleared to black first (but not
+  // where the first thing drawn covers it opaquely, so the target need not be cleared before). A different SDL_Renderer than
   // the last frame's drops every cached texture first.
   void Draw(SDL_Renderer* sdl, int frameW, int frameH,
             const std::vector<engine::GameObject*>& roots, double time);

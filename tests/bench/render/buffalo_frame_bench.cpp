@@ -59,7 +59,7 @@ void BM_BuffaloRollingFrame(benchmark::State& state) {
   auto draw = [&] {
     roots.clear();
     for (const auto& r : engine::SceneManager::activeScene().roots()) roots.push_back(r.get());
-    host->BeginFrame();
+    host->BeginFrame(false);  // as the client draws: the renderer clears what it must
     renderer.Draw(host->renderer(), 1920, 1080, roots, engine.time());
   };
   auto spin = [&] {
@@ -110,6 +110,8 @@ void BM_BuffaloRollingFrame(benchmark::State& state) {
   state.counters["logic_allocs"] = static_cast<double>(logicAllocations) / n;
   state.counters["quads"] = renderer.stats().quads;
   state.counters["texts"] = renderer.stats().texts;
+  state.counters["blended_Mpx"] = renderer.stats().blendedPixels / 1e6;
+  state.counters["opaque_Mpx"] = renderer.stats().opaquePixels / 1e6;
 }
 // Enough frames for a steady 99th percentile (20 s of play, two spins' time limits).
 BENCHMARK(BM_BuffaloRollingFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
