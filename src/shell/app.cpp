@@ -249,8 +249,18 @@ int App::Run() {
     if (input_.quitRequested() || engine::Application::quitRequested()) quit_ = true;
     if (quit_) break;
     if (!options_.headless) {
-      DrawFrame();
-      host_->Present();
+      // A frame like the last one is neither drawn nor presented again; either way the loop
+      // keeps to the display's rate (vsync does where the driver has it, a sleep elsewhere).
+      const std::uint64_t signature = renderer_->Signature(
+          host_->designWidth(), host_->designHeight(), Roots(), engine::Time::timeAsDouble());
+      if (host_->TakeRedrawRequest() || !shownSignature_ || signature != *shownSignature_) {
+        DrawFrame();
+        host_->Present();
+        shownSignature_ = signature;
+      }
+      const double spent = (SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+      const double wait = host_->RefreshInterval() - spent;
+      if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
       continue;
     }
     if (driver_ && !driver_->failed() && driver_->scriptsFinished() && !driver_->hasListener() &&

@@ -54,6 +54,11 @@ class Host {
   void BeginFrame(bool clear = true);
   // Shows the frame (letter-boxed into the window); nothing to show when headless.
   void Present();
+  // The window was shown, uncovered or resized since the last call: the frame must be shown
+  // again even if nothing in it changed.
+  bool TakeRedrawRequest();
+  // Seconds between two refreshes of the window's display (1/60 when it does not say).
+  double RefreshInterval() const;
   // The pixels of the last frame drawn, design-sized, RGBA.
   std::optional<platform::Image> ReadFrame();
 

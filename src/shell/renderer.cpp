@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <type_traits>
@@ -259,6 +260,7 @@ struct Renderer::Impl {
   std::vector<const engine::Text*> fieldTexts;
   std::vector<SDL_Texture*> deadSprites;
   std::vector<engine::Dropdown*> open;  // the dropdowns open this frame
+  std::vector<DropdownList> scratchDropdowns;
   std::unordered_map<std::string, std::string> fieldShown;  // typed value -> its display form
   std::vector<SDL_Rect> clips;
 
@@ -310,20 +312,38 @@ struct Renderer::Impl {
     SDL_Rect r{int(std::floor(x0)), int(std::floor(y0)), std::max(0, int(std::ceil(x1 - x0))),
                std::max(0, int(std::ceil(y1 - y0)))};
     clips.push_back(r);
-    SDL_RenderSetClipRect(sdl, &r);
+    if (!dry) SDL_RenderSetClipRect(sdl, &r);
   }
 
   void PopClip() {
     clips.pop_back();
+    if (dry) return;
     if (clips.empty()) SDL_RenderSetClipRect(sdl, nullptr);
     else SDL_RenderSetClipRect(sdl, &clips.back());
   }
+
+  // Signature mode: the walk draws nothing and hashes what it would draw instead.
+  bool dry = false;
+  std::uint64_t signature = 0;
+  template <class T>
+  void Mix(const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (size_t i = 0; i < sizeof(T); ++i) signature = (signature ^ bytes[i]) * 1099511628211ull;
+  }
+  void MixText(std::string_view text) { Mix(std::hash<std::string_view>()(text)); }
 
   void DrawQuad(const Quad& q, SDL_Texture* texture, float u0, float v0, float u1, float v1,
                 Color colour) {
     if (colour.a <= 0) return;
     Rect bounds = q.Bounds();
     if (!Overlaps(bounds, ClipRect()) || bounds.width <= 0 || bounds.height <= 0) return;
+    if (dry) {
+      Mix(q);
+      Mix(texture);
+      Mix(std::array<float, 4>{u0, v0, u1, v1});
+      Mix(colour);
+      return;
+    }
     ++stats->quads;
     SDL_Color c = ToSdl(colour);
     const float e = 0.01f;
@@ -590,6 +610,15 @@ struct Renderer::Impl {
 
   void DrawImage(const engine::Image& image, const engine::RectTransform& rt, Color colour) {
     Quad q = QuadOf(rt);
+    if (dry) {
+      Mix(q);
+      Mix(image.sprite.get());
+      Mix(std::array<int, 3>{int(image.type), int(image.fillMethod), int(image.preserveAspect)});
+      Mix(image.fillAmount);
+      Mix(colour);
+      Mix(ClipRect());
+      return;
+    }
     SDL_Texture* tex = TextureOf(image.sprite);
     if (!tex) {
       if (image.type == engine::ImageType::Filled) q = FillPart(q, image);
@@ -824,6 +853,16 @@ struct Renderer::Impl {
                   bool burmese, const std::string& fontName, Color colour,
                   const engine::Text* record) {
     if (text.empty() || colour.a <= 0) return;
+    if (dry) {
+      MixText(text);
+      MixText(fontName);
+      Mix(std::array<int, 5>{fontSize, int(style), int(anchor), int(wrap), int(burmese)});
+      Mix(QuadOf(rt));
+      Mix(local);
+      Mix(colour);
+      Mix(ClipRect());
+      return;
+    }
     bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
     const int face = FaceFor(burmese, bold, fontName);
     TTF_Font* font = Font(face, fontSize);
@@ -920,6 +959,10 @@ struct Renderer::Impl {
             c = q.At(1 - size / W, 0.38f);
     SDL_Color col = ToSdl(d.IsInteractable() ? Color{0.2f, 0.2f, 0.25f, 1} : Color{0.5f, 0.5f, 0.5f, 1});
     SDL_Vertex v[3] = {{{a.x, a.y}, col, {0, 0}}, {{b.x, b.y}, col, {0, 0}}, {{c.x, c.y}, col, {0, 0}}};
+    if (dry) {
+      Mix(v);
+      return;
+    }
     ClearAround(nullptr);
     SDL_RenderGeometry(sdl, nullptr, v, 3, nullptr, 0);
     ++stats->quads;
@@ -943,6 +986,11 @@ struct Renderer::Impl {
 
   void DrawOverlayText(const Quad& r, const std::string& text) {
     if (text.empty()) return;
+    if (dry) {
+      MixText(text);
+      Mix(r);
+      return;
+    }
     Rect b = r.Bounds();
     int size = std::clamp(static_cast<int>(b.height * 0.5f), 10, 40);
     // Option texts may be Burmese (display-converted) or Latin; Zawgyi-One draws both.
@@ -962,6 +1010,7 @@ struct Renderer::Impl {
   }
 
   void DrawCaret(const engine::InputField& field, const engine::RectTransform& rt) {
+    if (dry) Mix(std::array<int, 2>{field.isFocused(), field.caretPosition()});
     if (!field.isFocused() || std::fmod(time, 1.0) >= 0.5) return;
     const engine::Text* shown = field.textComponent.get();
     auto placed = std::find_if(placedTexts.begin(), placedTexts.end(),
@@ -1129,6 +1178,32 @@ void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
       ++it;
     }
   }
+}
+
+std::uint64_t Renderer::Signature(int frameW, int frameH,
+                                  const std::vector<engine::GameObject*>& roots, double time) {
+  Impl& m = *impl_;
+  RenderStats scratchStats;
+  m.stats = &scratchStats;
+  m.dropdowns = &m.scratchDropdowns;
+  m.fw = frameW;
+  m.fh = frameH;
+  m.time = time;
+  m.dry = true;
+  m.signature = 14695981039346656037ull;
+  m.Mix(std::array<int, 2>{frameW, frameH});
+  m.placedTexts.clear();
+  m.viewports.clear();
+  m.fieldTexts.clear();
+  m.clips.clear();
+  for (engine::GameObject* root : roots)
+    if (root) m.DrawObject(*root, m.open);
+  for (engine::Dropdown* d : m.open) m.DrawDropdownList(*d);
+  m.open.clear();
+  m.scratchDropdowns.clear();
+  m.clips.clear();
+  m.dry = false;
+  return m.signature;
 }
 
 void Renderer::RendererReplaced() {

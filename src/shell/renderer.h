@@ -15,6 +15,7 @@
 //  - only active objects draw; children over parents, siblings in order;
 //  - the opaque interior of a picture drawn 1:1 (every picture, on the software renderer,
 //    which keeps scaled copies) is copied without blending, only its rim is blended.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,12 @@ class Renderer {
   // the last frame's drops every cached texture first.
   void Draw(SDL_Renderer* sdl, int frameW, int frameH,
             const std::vector<engine::GameObject*>& roots, double time);
+
+  // A hash of everything Draw would draw for these roots now (pictures, texts, places,
+  // colours, clips, the caret's blink), found without drawing: the same value means the same
+  // frame, so a window need not draw or present again.
+  std::uint64_t Signature(int frameW, int frameH, const std::vector<engine::GameObject*>& roots,
+                          double time);
 
   // The SDL renderer was destroyed (its textures with it): forget every cached texture before
   // the next Draw, even if a new renderer happens to get the old one's address.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "art/library.h"
 #include "burmese/display.h"
 #include "engine/ui/image.h"
@@ -226,6 +228,43 @@ TEST_F(RendererTest, ACountUpLeavesTheTextCacheWhereItStarted) {
   EXPECT_EQ(renderer->stats().textBlocks, 1);
   EXPECT_EQ(renderer->stats().textBytes, before);
   EXPECT_GT(Differing(0, 0, 1920, 1080, {0, 0, 0}), 100);
+}
+
+TEST_F(RendererTest, TheSignatureChangesExactlyWhenTheFrameWould) {
+  GameObject* box = nullptr;
+  engine::Text* text = nullptr;
+  engine.LoadScene([&](engine::Scene&) {
+    GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0.5f, 1});
+    box = Box("Box", canvas, {0, 0}, {200, 200}, {1, 0, 0, 1});
+    GameObject* label = GameObject::CreateUI("Label", canvas);
+    label->rectTransform()->sizeDelta = {600, 100};
+    text = label->AddComponent<engine::Text>();
+    text->text = "Balance 100";
+  });
+  auto signature = [&] { return renderer->Signature(1920, 1080, Roots(), 0); };
+  const std::uint64_t first = signature();
+  Draw();
+  EXPECT_EQ(signature(), first);
+  EXPECT_NE(renderer->Signature(1080, 1920, Roots(), 0), first);
+  const std::vector<std::function<void()>> changes = {
+      [&] { text->text = "Balance 90"; },
+      [&] { box->GetComponent<engine::Image>()->color.g = 0.5f; },
+      [&] { box->rectTransform()->anchoredPosition.x += 1; },
+      [&] { box->GetComponent<engine::Image>()->sprite = art::Library::Instance().Sprite("coin"); },
+      [&] { box->SetActive(false); },
+  };
+  std::uint64_t before = first;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(i);
+    changes[i]();
+    const std::uint64_t after = signature();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(signature(), after);
+    before = after;
+  }
+  // What an inactive object holds does not show.
+  box->GetComponent<engine::Image>()->color.b = 0.2f;
+  EXPECT_EQ(signature(), before);
 }
 
 }  // namespace
