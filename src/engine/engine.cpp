@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <exception>
+#include <functional>
 
 #include "engine/log.h"
 

@@ -501,8 +501,10 @@ struct Renderer::Impl {
     int y0 = h / 2, y1 = y0 + 1, l = left[y0], r = right[y0];
     SDL_Rect best{l, y0, r - l, 1};
     while (r > l && (y0 > 0 || y1 < h)) {
-      const int upL = y0 > 0 ? std::max(l, left[y0 - 1]) : 0, upR = y0 > 0 ? std::min(r, right[y0 - 1]) : 0;
-      const int dnL = y1 < h ? std::max(l, left[y1]) : 0, dnR = y1 < h ? std::min(r, right[y1]) : 0;
+      const int upL = y0 > 0 ? std::max(l, left[y0 - 1]) : 0;
+      const int upR = y0 > 0 ? std::min(r, right[y0 - 1]) : 0;
+      const int dnL = y1 < h ? std::max(l, left[y1]) : 0;
+      const int dnR = y1 < h ? std::min(r, right[y1]) : 0;
       if (y0 > 0 && (y1 >= h || upR - upL >= dnR - dnL)) {
         --y0;
         l = upL;

@@ -140,7 +140,8 @@ TEST(LifecycleTest, DeferredDestroyFreesAfterLateUpdate) {
 // A behaviour with a Start of its own and no Update or LateUpdate.
 class StartOnly : public engine::Behaviour {
  public:
-  StartOnly(Journal* j, std::function<void()> onStart = {}) : journal(j), onStart(std::move(onStart)) {}
+  StartOnly(Journal* j, std::function<void()> onStart = {})
+      : journal(j), onStart(std::move(onStart)) {}
   Journal* journal;
   std::function<void()> onStart;
 
