@@ -287,6 +287,11 @@ std::unique_ptr<Host> Host::Create(const HostOptions& options, std::string* erro
       *error = std::string("cannot create a renderer: ") + SDL_GetError();
       return nullptr;
     }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(impl->renderer, &info) == 0) {
+      engine::Log::Info(std::string("drawing with SDL's ") + info.name + " renderer" +
+                        ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
+    }
     SDL_StartTextInput();
   }
   if (!impl->MakeTarget(error)) return nullptr;
