@@ -12,6 +12,14 @@ Behaviour::~Behaviour() {
   }
 }
 
+void Behaviour::Update() {
+  if (engine_) engine_->LeaveUpdate(this);
+}
+
+void Behaviour::LateUpdate() {
+  if (engine_) engine_->LeaveLateUpdate(this);
+}
+
 bool Behaviour::isActiveAndEnabled() const {
   return enabled_ && gameObject() && gameObject()->activeInHierarchy();
 }

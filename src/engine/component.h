@@ -89,8 +89,10 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // Behaviours that keep these two take no part in their phase: the base versions take the
+  // behaviour out of the phase the first time they run (so an override does not call them).
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -99,6 +101,9 @@ class Behaviour : public Component {
   friend class Engine;
   Engine* engine_ = nullptr;
   std::size_t registryIndex_ = 0;
+  std::size_t updateIndex_ = 0;      // place in the engine's Update list
+  std::size_t lateUpdateIndex_ = 0;  // place in the engine's LateUpdate list
+  bool startQueued_ = false;         // waiting in the engine's start queue
   bool enabled_ = true;
   bool awakened_ = false;
   bool started_ = false;

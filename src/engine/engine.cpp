@@ -1,7 +1,9 @@
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 
 #include "engine/log.h"
 
@@ -73,7 +75,14 @@ void Engine::Register(Behaviour* b) {
   b->registryIndex_ = behaviours_.size();
   behaviours_.push_back(b);
   ++behaviourCount_;
-  ++pendingStarts_;
+  // Every behaviour starts in both phases; one without its own Update or LateUpdate leaves
+  // the phase the first time it runs there.
+  b->updateIndex_ = updaters_.size();
+  updaters_.push_back(b);
+  ++updateCount_;
+  b->lateUpdateIndex_ = lateUpdaters_.size();
+  lateUpdaters_.push_back(b);
+  ++lateUpdateCount_;
 }
 
 void Engine::Unregister(Behaviour* b) {
@@ -81,49 +90,109 @@ void Engine::Unregister(Behaviour* b) {
     behaviours_[b->registryIndex_] = nullptr;
     registryDirty_ = true;
     --behaviourCount_;
-    if (!b->started_ && pendingStarts_ > 0) --pendingStarts_;
   }
+  LeaveUpdate(b);
+  LeaveLateUpdate(b);
   b->engine_ = nullptr;
 }
 
-void Engine::CompactRegistry() {
-  if (!registryDirty_) return;
+void Engine::LeaveUpdate(Behaviour* b) {
+  if (b->updateIndex_ < updaters_.size() && updaters_[b->updateIndex_] == b) {
+    updaters_[b->updateIndex_] = nullptr;
+    --updateCount_;
+    phasesDirty_ = true;
+  }
+}
+
+void Engine::LeaveLateUpdate(Behaviour* b) {
+  if (b->lateUpdateIndex_ < lateUpdaters_.size() && lateUpdaters_[b->lateUpdateIndex_] == b) {
+    lateUpdaters_[b->lateUpdateIndex_] = nullptr;
+    --lateUpdateCount_;
+    phasesDirty_ = true;
+  }
+}
+
+void Engine::QueueStart(Behaviour* b) {
+  if (b->started_ || b->startQueued_ || b->engine_ != this) return;
+  b->startQueued_ = true;
+  startQueue_.push_back(b->registryIndex_);
+  std::push_heap(startQueue_.begin(), startQueue_.end(), std::greater<>());
+}
+
+namespace {
+// Drops the null entries of a list, keeping its order and each behaviour's index into it.
+void CompactList(std::vector<Behaviour*>& list, std::size_t Behaviour::*index) {
   std::size_t w = 0;
-  for (std::size_t r = 0; r < behaviours_.size(); ++r) {
-    if (Behaviour* b = behaviours_[r]) {
-      b->registryIndex_ = w;
-      behaviours_[w++] = b;
+  for (std::size_t r = 0; r < list.size(); ++r) {
+    if (Behaviour* b = list[r]) {
+      b->*index = w;
+      list[w++] = b;
     }
   }
-  behaviours_.resize(w);
+  list.resize(w);
+}
+}  // namespace
+
+void Engine::CompactRegistry() {
+  if (phasesDirty_) {
+    CompactList(updaters_, &Behaviour::updateIndex_);
+    CompactList(lateUpdaters_, &Behaviour::lateUpdateIndex_);
+    phasesDirty_ = false;
+  }
+  if (!registryDirty_) return;
+  CompactList(behaviours_, &Behaviour::registryIndex_);
+  // The start queue holds registry indices, which just moved. Rebuilt in ascending order, it
+  // is a min-heap as it stands.
+  startQueue_.clear();
+  for (std::size_t i = 0; i < behaviours_.size(); ++i)
+    if (behaviours_[i]->startQueued_) startQueue_.push_back(i);
   registryDirty_ = false;
 }
 
 void Engine::RunStart() {
-  if (pendingStarts_ == 0) return;
+  if (startQueue_.empty()) return;
+  // The queue is taken in registration order, as a scan of the registry would go: what joins
+  // the queue during a Start at a place the scan already passed, or behind the registry's end
+  // as it was when the phase began, waits for the next frame.
   const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t next = 0;
+  while (!startQueue_.empty()) {
+    std::pop_heap(startQueue_.begin(), startQueue_.end(), std::greater<>());
+    const std::size_t i = startQueue_.back();
+    startQueue_.pop_back();
+    if (i >= n || i < next) {
+      startLater_.push_back(i);
+      continue;
+    }
+    next = i + 1;
     Behaviour* b = behaviours_[i];
-    if (!b || b->started_ || !b->awakened_ || !b->enabled_ || !b->gameObject_->activeInHierarchy_)
+    if (!b) continue;
+    b->startQueued_ = false;
+    // Disabled or deactivated since it joined: it joins again when it is enabled.
+    if (b->started_ || !b->awakened_ || !b->enabled_ || !b->gameObject_->activeInHierarchy_)
       continue;
     b->started_ = true;
-    --pendingStarts_;
     b->Start();
   }
+  for (std::size_t i : startLater_) {
+    startQueue_.push_back(i);
+    std::push_heap(startQueue_.begin(), startQueue_.end(), std::greater<>());
+  }
+  startLater_.clear();
 }
 
 void Engine::RunUpdate() {
-  const std::size_t n = behaviours_.size();
+  const std::size_t n = updaters_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = updaters_[i];
     if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) b->Update();
   }
 }
 
 void Engine::RunLateUpdate() {
-  const std::size_t n = behaviours_.size();
+  const std::size_t n = lateUpdaters_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = lateUpdaters_[i];
     if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) b->LateUpdate();
   }
 }
@@ -140,6 +209,7 @@ void Engine::EnableComponent(Behaviour* b) {
   if (b->onEnabled_ || !b->awakened_ || !b->enabled_ || b->destroying_) return;
   if (!b->gameObject_->activeInHierarchy_) return;
   b->onEnabled_ = true;
+  QueueStart(b);
   b->OnEnable();
 }
 

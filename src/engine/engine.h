@@ -61,6 +61,12 @@ class Engine {
 
   // Live behaviours registered for the frame phases.
   std::size_t behaviourCount() const { return behaviourCount_; }
+  // Of those, the ones the Update and LateUpdate phases still visit (a behaviour without its
+  // own Update leaves that phase after its first one), and the ones waiting for their Start
+  // (only those active and enabled wait: the rest join when they become so).
+  std::size_t updatingCount() const { return updateCount_; }
+  std::size_t lateUpdatingCount() const { return lateUpdateCount_; }
+  std::size_t pendingStartCount() const { return startQueue_.size(); }
 
  private:
   friend class GameObject;
@@ -79,6 +85,9 @@ class Engine {
 
   void Register(Behaviour* b);
   void Unregister(Behaviour* b);
+  void QueueStart(Behaviour* b);
+  void LeaveUpdate(Behaviour* b);
+  void LeaveLateUpdate(Behaviour* b);
   void CompactRegistry();
   void RunStart();
   void RunUpdate();
@@ -106,10 +115,18 @@ class Engine {
   double time_ = 0;
   std::int64_t frameCount_ = 0;
 
+  // Every live behaviour in registration order (null: gone, until compacted). The phase lists
+  // are subsequences of it, so each phase runs in registration order too.
   std::vector<Behaviour*> behaviours_;
   std::size_t behaviourCount_ = 0;
-  std::size_t pendingStarts_ = 0;
   bool registryDirty_ = false;
+  std::vector<Behaviour*> updaters_, lateUpdaters_;
+  std::size_t updateCount_ = 0, lateUpdateCount_ = 0;
+  bool phasesDirty_ = false;
+  // Registry indices of active, enabled behaviours not started yet: a min-heap, so Start runs
+  // in registration order, as a scan of the registry would.
+  std::vector<std::size_t> startQueue_;
+  std::vector<std::size_t> startLater_;
 
   std::vector<Weak<Behaviour>> pendingAwake_;
   int buildDepth_ = 0;

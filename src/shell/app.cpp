@@ -54,11 +54,12 @@ bool App::BackKeyDown() { return gApp && gApp->input_.backPressed(); }
 int App::frameWidth() const { return host_->designWidth(); }
 int App::frameHeight() const { return host_->designHeight(); }
 
-std::vector<engine::GameObject*> App::Roots() const {
-  std::vector<engine::GameObject*> roots;
+const std::vector<engine::GameObject*>& App::Roots() {
+  // Kept between frames, so a steady frame allocates nothing for it.
+  roots_.clear();
   for (engine::Scene* s : {&engine::SceneManager::activeScene(), &engine::SceneManager::persistentScene()})
-    for (const auto& r : s->roots()) roots.push_back(r.get());
-  return roots;
+    for (const auto& r : s->roots()) roots_.push_back(r.get());
+  return roots_;
 }
 
 void App::Inject(const InputEvent& event) {
@@ -91,7 +92,7 @@ void App::FollowOrientation() {
 }
 
 void App::DrawFrame() {
-  host_->BeginFrame();
+  host_->BeginFrame(false);  // the renderer clears what it does not cover
   renderer_->Draw(host_->renderer(), host_->designWidth(), host_->designHeight(), Roots(),
                   engine::Time::timeAsDouble());
 }
@@ -277,8 +278,18 @@ int App::Run() {
     if (input_.quitRequested() || engine::Application::quitRequested()) quit_ = true;
     if (quit_) break;
     if (!options_.headless) {
-      DrawFrame();
-      host_->Present();
+      // A frame like the last one is neither drawn nor presented again; either way the loop
+      // keeps to the display's rate (vsync does where the driver has it, a sleep elsewhere).
+      const std::uint64_t signature = renderer_->Signature(
+          host_->designWidth(), host_->designHeight(), Roots(), engine::Time::timeAsDouble());
+      if (host_->TakeRedrawRequest() || !shownSignature_ || signature != *shownSignature_) {
+        DrawFrame();
+        host_->Present();
+        shownSignature_ = signature;
+      }
+      const double spent = (SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+      const double wait = host_->RefreshInterval() - spent;
+      if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
       continue;
     }
     if (driver_ && !driver_->failed() && driver_->scriptsFinished() && !driver_->hasListener() &&

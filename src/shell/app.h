@@ -3,8 +3,11 @@
 // driver. Each frame: window events are queued; Engine::Tick runs, and in its first phase the
 // shell hands the queued input to the UI and then lets the driver take its request; after the
 // tick the frame is drawn (headless frames are drawn only when a screenshot asks for them).
+// In a window, a frame identical to the one shown (Renderer::Signature) is not drawn again,
+// and the loop never runs faster than the display refreshes.
 // Headless frames take a fixed virtual step and run as fast as they can, but no faster than
 // the wall clock while a network operation is in flight.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,7 +51,7 @@ class App : public driver::DriverHost, public engine::FramePoller {
   bool Setup();
   void DrawFrame();
   void FollowOrientation();
-  std::vector<engine::GameObject*> Roots() const;
+  const std::vector<engine::GameObject*>& Roots();
 
   Options options_;
   std::unique_ptr<Host> host_;          // first in, last out: textures die with it
@@ -61,6 +64,8 @@ class App : public driver::DriverHost, public engine::FramePoller {
   InputRouter input_;
   std::unique_ptr<driver::Driver> driver_;
   std::vector<InputEvent> queued_;
+  std::vector<engine::GameObject*> roots_;
+  std::optional<std::uint64_t> shownSignature_;  // of the frame the window shows
   std::function<void()> stopOperator_;
   int exitCode_ = 0;
   bool quit_ = false;

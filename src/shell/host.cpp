@@ -202,6 +202,7 @@ struct Host::Impl {
   SDL_Surface* surface = nullptr;  // headless: the software renderer's target
   int designW = 1920, designH = 1080;
   SDL_Rect shown{0, 0, 0, 0};      // where the frame lands in the window, window coordinates
+  bool redraw = true;              // the window needs the frame shown again
 
   ~Impl() {
     if (frame) SDL_DestroyTexture(frame);
@@ -289,6 +290,11 @@ std::unique_ptr<Host> Host::Create(const HostOptions& options, std::string* erro
       *error = std::string("cannot create a renderer: ") + SDL_GetError();
       return nullptr;
     }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(impl->renderer, &info) == 0) {
+      engine::Log::Info(std::string("drawing with SDL's ") + info.name + " renderer" +
+                        ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
+    }
     SDL_StartTextInput();
   }
   if (!impl->MakeTarget(error)) return nullptr;
@@ -328,6 +334,21 @@ std::vector<InputEvent> Host::PollEvents() {
       case SDL_QUIT:
         ev.kind = InputEvent::Kind::Quit;
         out.push_back(ev);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED: case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            impl_->redraw = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        impl_->redraw = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -399,8 +420,9 @@ std::vector<InputEvent> Host::PollEvents() {
   return out;
 }
 
-void Host::BeginFrame() {
+void Host::BeginFrame(bool clear) {
   if (!impl_->options.headless) SDL_SetRenderTarget(impl_->renderer, impl_->frame);
+  if (!clear) return;
   SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(impl_->renderer);
 }
@@ -420,6 +442,20 @@ void Host::Present() {
                 int(impl_->shown.h * sy)};
   SDL_RenderCopy(impl_->renderer, impl_->frame, nullptr, &dest);
   SDL_RenderPresent(impl_->renderer);
+}
+
+bool Host::TakeRedrawRequest() {
+  bool wanted = impl_->redraw;
+  impl_->redraw = false;
+  return wanted;
+}
+
+double Host::RefreshInterval() const {
+  SDL_DisplayMode mode{};
+  int display = impl_->window ? SDL_GetWindowDisplayIndex(impl_->window) : -1;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return 1.0 / mode.refresh_rate;
+  return 1.0 / 60;
 }
 
 std::optional<platform::Image> Host::ReadFrame() {

@@ -50,10 +50,16 @@ class Host {
 
   // Window and device events since the last call, in design-space coordinates.
   std::vector<InputEvent> PollEvents();
-  // Starts a frame: the render target is the design-space frame, cleared.
-  void BeginFrame();
+  // Starts a frame: the render target is the design-space frame, cleared unless the caller
+  // draws all of it (the renderer clears what its first picture leaves).
+  void BeginFrame(bool clear = true);
   // Shows the frame (letter-boxed into the window); nothing to show when headless.
   void Present();
+  // The window was shown, uncovered or resized since the last call: the frame must be shown
+  // again even if nothing in it changed.
+  bool TakeRedrawRequest();
+  // Seconds between two refreshes of the window's display (1/60 when it does not say).
+  double RefreshInterval() const;
   // The pixels of the last frame drawn, design-sized, RGBA.
   std::optional<platform::Image> ReadFrame();
 

@@ -4,8 +4,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <map>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -84,6 +86,11 @@ bool Overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+template <class T>
+bool Contains(const std::vector<T>& list, const std::type_identity_t<T>& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
 // Code points of a UTF-8 prefix, for the caret.
 std::string Utf8Prefix(const std::string& s, int codePoints) {
   size_t i = 0;
@@ -127,28 +134,133 @@ struct Renderer::Impl {
     SDL_Texture* texture = nullptr;
   };
   std::unordered_map<const engine::Sprite*, SpriteTexture> sprites;
-  std::unordered_set<SDL_Texture*> opaqueTextures;
+  // Each picture's opaque interior (texture pixels; the whole texture when every pixel is
+  // opaque): drawn untinted in alpha, that part needs no blending.
+  std::unordered_map<SDL_Texture*, SDL_Rect> opaqueCores;
+  bool clearPending = false;  // the frame is not cleared yet (see ClearAround)
+  // A translucent picture that fills the frame first is drawn over nothing but the clear's
+  // black, the same every frame: it is kept composited over black and copied unblended.
+  struct Flat {
+    SDL_Texture* source;
+    Uint32 tint;
+    SDL_Texture* texture;
+  };
+  std::vector<Flat> flats;
 
-  std::map<std::pair<std::string, int>, TTF_Font*> openFonts;
+  void ForgetTexture(SDL_Texture* t) {
+    opaqueCores.erase(t);
+    for (auto it = flats.begin(); it != flats.end();) {
+      if (it->source == t) {
+        SDL_DestroyTexture(it->texture);
+        it = flats.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // The first draw of the frame, a 1:1 picture covering all of it: drawn as it looks over the
+  // black clear, in one unblended copy. False when that does not apply.
+  bool DrawOverClear(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c) {
+    if (!clearPending || !clips.empty()) return false;
+    const SDL_Rect whole{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+    if (whole.w != src.w || whole.h != src.h || whole.x > 0 || whole.y > 0 ||
+        whole.x + whole.w < fw || whole.y + whole.h < fh)
+      return false;
+    const Uint32 tint = Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+    SDL_Texture* flat = nullptr;
+    for (const Flat& f : flats)
+      if (f.source == texture && f.tint == tint) flat = f.texture;
+    if (!flat) {
+      if (flats.size() >= 4) {  // screens come and go; a few backgrounds are kept
+        SDL_DestroyTexture(flats.front().texture);
+        flats.erase(flats.begin());
+      }
+      int tw = 0, th = 0;
+      SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+      flat = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tw, th);
+      if (!flat) return false;
+      SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+      SDL_SetRenderTarget(sdl, flat);
+      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+      SDL_RenderClear(sdl);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_RenderCopy(sdl, texture, nullptr, nullptr);
+      SDL_SetRenderTarget(sdl, previous);
+      SDL_RenderSetClipRect(sdl, nullptr);
+      SDL_SetTextureBlendMode(flat, SDL_BLENDMODE_NONE);
+      flats.push_back({texture, tint, flat});
+    }
+    SDL_Rect frame{0, 0, fw, fh};
+    SDL_Rect from{src.x - whole.x, src.y - whole.y, fw, fh};
+    ClearAround(&frame);
+    SDL_RenderCopy(sdl, flat, &from, &frame);
+    stats->opaquePixels += double(fw) * fh;
+    return true;
+  }
+
+  // Font faces by number: the interface's four first, then any path a text names, each
+  // interned once, so finding a text's font builds no string.
+  std::vector<std::string> fontPaths;
+  std::unordered_map<std::uint32_t, TTF_Font*> openFonts;  // face << 16 | size
   std::unordered_set<std::string> missingFonts;
 
+  // A laid-out text block is keyed by what shapes it; lookups go by a view of the text.
+  struct TextKeyView {
+    int face, size, wrap, align;
+    bool italic;
+    std::string_view text;
+    bool operator==(const TextKeyView&) const = default;
+  };
   struct TextBlock {
+    int face = 0, size = 0, wrap = 0, align = 0;
+    bool italic = false;
+    std::string text;
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
-    std::int64_t lastUsed = 0;
+    mutable std::int64_t lastUsed = 0;
+    mutable const engine::Text* label = nullptr;  // the label that drew it last
+    TextKeyView Key() const { return {face, size, wrap, align, italic, text}; }
   };
-  std::unordered_map<std::string, TextBlock> texts;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(const TextKeyView& k) const {
+      size_t h = std::hash<std::string_view>()(k.text);
+      for (int v : {k.face, k.size, k.wrap, k.align, int(k.italic)}) h = h * 1000003u ^ size_t(v);
+      return h;
+    }
+    size_t operator()(const TextBlock& b) const { return (*this)(b.Key()); }
+  };
+  struct TextEq {
+    using is_transparent = void;
+    static TextKeyView K(const TextKeyView& k) { return k; }
+    static TextKeyView K(const TextBlock& b) { return b.Key(); }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const { return K(a) == K(b); }
+  };
+  std::unordered_set<TextBlock, TextHash, TextEq> texts;
+  std::size_t textBytes = 0;
+  // Texts take at most this much texture memory; the least recently drawn go first.
+  static constexpr std::size_t kTextBudget = 48u << 20;
+  // The block each label drew last: when a label's text changes (a count-up), its old block
+  // goes at once unless another label drew it this frame.
+  std::unordered_map<const engine::Text*, const TextBlock*> labelBlocks;
 
-  // Where each text of this frame was drawn, for carets.
+  // Where each text of this frame was drawn, for carets. Small lists, reused frame to frame.
   struct Placed {
+    const engine::Text* text;
     Quad quad;       // the whole block
     TTF_Font* font;  // the font it was laid out with
   };
-  std::unordered_map<const engine::Text*, Placed> placedTexts;
-  std::unordered_set<const engine::GameObject*> viewports;
+  std::vector<Placed> placedTexts;
+  std::vector<const engine::GameObject*> viewports;
   // Text elements that show an input field's value this frame. The value stays as typed
   // (Unicode); Burmese in it is drawn through the display conversion in the Zawgyi face.
-  std::unordered_set<const engine::Text*> fieldTexts;
+  std::vector<const engine::Text*> fieldTexts;
+  std::vector<SDL_Texture*> deadSprites;
+  std::vector<engine::Dropdown*> open;  // the dropdowns open this frame
+  std::vector<DropdownList> scratchDropdowns;
   std::unordered_map<std::string, std::string> fieldShown;  // typed value -> its display form
   std::vector<SDL_Rect> clips;
 
@@ -162,14 +274,19 @@ struct Renderer::Impl {
   void DropTextures(bool destroy) {
     if (destroy) {
       for (auto& [k, s] : sprites) SDL_DestroyTexture(s.texture);
-      for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
+      for (const TextBlock& t : texts) SDL_DestroyTexture(t.texture);
     }
     if (destroy)
       for (auto& [k, t] : scaled) SDL_DestroyTexture(t.texture);
+    if (destroy)
+      for (const Flat& f : flats) SDL_DestroyTexture(f.texture);
+    flats.clear();
     sprites.clear();
     texts.clear();
+    textBytes = 0;
+    labelBlocks.clear();
     scaled.clear();
-    opaqueTextures.clear();
+    opaqueCores.clear();
   }
 
   Quad QuadOf(const engine::RectTransform& rt) const {
@@ -195,20 +312,38 @@ struct Renderer::Impl {
     SDL_Rect r{int(std::floor(x0)), int(std::floor(y0)), std::max(0, int(std::ceil(x1 - x0))),
                std::max(0, int(std::ceil(y1 - y0)))};
     clips.push_back(r);
-    SDL_RenderSetClipRect(sdl, &r);
+    if (!dry) SDL_RenderSetClipRect(sdl, &r);
   }
 
   void PopClip() {
     clips.pop_back();
+    if (dry) return;
     if (clips.empty()) SDL_RenderSetClipRect(sdl, nullptr);
     else SDL_RenderSetClipRect(sdl, &clips.back());
   }
+
+  // Signature mode: the walk draws nothing and hashes what it would draw instead.
+  bool dry = false;
+  std::uint64_t signature = 0;
+  template <class T>
+  void Mix(const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (size_t i = 0; i < sizeof(T); ++i) signature = (signature ^ bytes[i]) * 1099511628211ull;
+  }
+  void MixText(std::string_view text) { Mix(std::hash<std::string_view>()(text)); }
 
   void DrawQuad(const Quad& q, SDL_Texture* texture, float u0, float v0, float u1, float v1,
                 Color colour) {
     if (colour.a <= 0) return;
     Rect bounds = q.Bounds();
     if (!Overlaps(bounds, ClipRect()) || bounds.width <= 0 || bounds.height <= 0) return;
+    if (dry) {
+      Mix(q);
+      Mix(texture);
+      Mix(std::array<float, 4>{u0, v0, u1, v1});
+      Mix(colour);
+      return;
+    }
     ++stats->quads;
     SDL_Color c = ToSdl(colour);
     const float e = 0.01f;
@@ -221,8 +356,15 @@ struct Renderer::Impl {
       int flip = (q.c[3].x < q.c[0].x ? SDL_FLIP_HORIZONTAL : 0) |
                  (q.c[1].y > q.c[0].y ? SDL_FLIP_VERTICAL : 0);
       if (!texture) {
+        if (c.a == 255) {
+          SDL_Rect covered{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+          ClearAround(&covered);
+        } else {
+          ClearAround(nullptr);
+        }
         // An opaque fill needs no blending, which the software renderer does pixel by pixel.
         SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        (c.a == 255 ? stats->opaquePixels : stats->blendedPixels) += double(dst.w) * dst.h;
         SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(sdl, &dst);
         return;
@@ -243,9 +385,12 @@ struct Renderer::Impl {
       }
       SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(texture, c.a);
-      // Opaque pictures drawn opaque skip blending; faded ones blend like the rest.
-      SDL_SetTextureBlendMode(texture, c.a == 255 && opaqueTextures.count(texture)
-                                           ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (flip == 0 && c.a == 255 &&
+          (DrawOverClear(texture, src, dst, c) || DrawSplit(texture, src, dst)))
+        return;
+      ClearAround(nullptr);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      stats->blendedPixels += double(dst.w) * dst.h;
       // The plain copy is the cheap one; the software renderer's "Ex" path copies through a
       // temporary surface even when there is nothing to turn.
       if (flip == 0) SDL_RenderCopyF(sdl, texture, &src, &dst);
@@ -257,6 +402,7 @@ struct Renderer::Impl {
     int nu = std::clamp(static_cast<int>(std::hypot(q.c[3].x - q.c[0].x, q.c[3].y - q.c[0].y) / 128) + 1, 1, 16);
     int nv = std::clamp(static_cast<int>(std::hypot(q.c[1].x - q.c[0].x, q.c[1].y - q.c[0].y) / 128) + 1, 1, 16);
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    ClearAround(nullptr);
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     for (int i = 0; i < nu; ++i) {
       for (int j = 0; j < nv; ++j) {
@@ -272,6 +418,106 @@ struct Renderer::Impl {
         SDL_RenderGeometry(sdl, texture, v, 4, kIndices, 6);
       }
     }
+  }
+
+  // The frame is cleared to black by the first thing drawn on it, except where that thing
+  // covers it opaquely (`covered`, frame pixels; null: nothing): under a full-screen opaque
+  // background, only what its corners leave.
+  void ClearAround(const SDL_Rect* covered) {
+    if (!clearPending) return;
+    clearPending = false;
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_Rect in{0, 0, 0, 0};
+    const SDL_Rect all{0, 0, fw, fh};
+    if (covered) {
+      // Only what this draw really paints counts: its rect within the clip.
+      SDL_Rect clip = clips.empty() ? all : clips.back();
+      SDL_Rect c;
+      if (SDL_IntersectRect(covered, &clip, &c) && SDL_IntersectRect(&c, &all, &in)) {}
+    }
+    if (in.w <= 0 || in.h <= 0) {
+      SDL_RenderFillRect(sdl, nullptr);
+    } else {
+      const SDL_Rect parts[4] = {{0, 0, fw, in.y},
+                                 {0, in.y + in.h, fw, fh - in.y - in.h},
+                                 {0, in.y, in.x, in.h},
+                                 {in.x + in.w, in.y, fw - in.x - in.w, in.h}};
+      for (const SDL_Rect& r : parts)
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(sdl, &r);
+    }
+    if (clips.empty()) SDL_RenderSetClipRect(sdl, nullptr);
+    else SDL_RenderSetClipRect(sdl, &clips.back());
+  }
+
+  // Draws a picture whose source is copied 1:1 in two parts: its opaque interior without
+  // blending, the rim around it blended. False (nothing drawn) when it has no interior worth
+  // the split, or is scaled.
+  bool DrawSplit(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+    auto core = opaqueCores.find(texture);
+    if (core == opaqueCores.end()) return false;
+    // Placed as the renderer places the whole copy.
+    const SDL_Rect whole{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+    if (whole.w != src.w || whole.h != src.h) return false;
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&core->second, &src, &in) || in.w * in.h < 32 * 32) return false;
+    const int dx = whole.x - src.x, dy = whole.y - src.y;
+    SDL_Rect inDst{in.x + dx, in.y + dy, in.w, in.h};
+    ClearAround(&inDst);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(sdl, texture, &in, &inDst);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    stats->opaquePixels += double(in.w) * in.h;
+    stats->blendedPixels += double(src.w) * src.h - double(in.w) * in.h;
+    const SDL_Rect rim[4] = {{src.x, src.y, src.w, in.y - src.y},
+                             {src.x, in.y + in.h, src.w, src.y + src.h - in.y - in.h},
+                             {src.x, in.y, in.x - src.x, in.h},
+                             {in.x + in.w, in.y, src.x + src.w - in.x - in.w, in.h}};
+    for (const SDL_Rect& r : rim) {
+      if (r.w <= 0 || r.h <= 0) continue;
+      SDL_Rect to{r.x + dx, r.y + dy, r.w, r.h};
+      SDL_RenderCopy(sdl, texture, &r, &to);
+    }
+    return true;
+  }
+
+  // The largest opaque rectangle around the picture's centre that a greedy growth row by row
+  // finds: exact for fully opaque pictures, close for rounded panels and round badges.
+  static std::optional<SDL_Rect> OpaqueCore(const engine::Sprite& s) {
+    const int w = s.width, h = s.height, cx = w / 2;
+    auto opaque = [&](int x, int y) { return s.pixels[(size_t(y) * w + x) * 4 + 3] == 255; };
+    std::vector<int> left(h), right(h);  // the opaque run through the centre column, per row
+    for (int y = 0; y < h; ++y) {
+      int l = cx, r = cx;
+      if (opaque(cx, y)) {
+        while (l > 0 && opaque(l - 1, y)) --l;
+        r = cx + 1;
+        while (r < w && opaque(r, y)) ++r;
+      }
+      left[y] = l;
+      right[y] = r;
+    }
+    int y0 = h / 2, y1 = y0 + 1, l = left[y0], r = right[y0];
+    SDL_Rect best{l, y0, r - l, 1};
+    while (r > l && (y0 > 0 || y1 < h)) {
+      const int upL = y0 > 0 ? std::max(l, left[y0 - 1]) : 0;
+      const int upR = y0 > 0 ? std::min(r, right[y0 - 1]) : 0;
+      const int dnL = y1 < h ? std::max(l, left[y1]) : 0;
+      const int dnR = y1 < h ? std::min(r, right[y1]) : 0;
+      if (y0 > 0 && (y1 >= h || upR - upL >= dnR - dnL)) {
+        --y0;
+        l = upL;
+        r = upR;
+      } else {
+        l = dnL;
+        r = dnR;
+        ++y1;
+      }
+      if (r > l && (r - l) * (y1 - y0) > best.w * best.h) best = {l, y0, r - l, y1 - y0};
+    }
+    if (best.w <= 0 || best.h <= 0) return std::nullopt;
+    return best;
   }
 
   // The software renderer scales and blends in one slow pass on every copy. A picture drawn at
@@ -320,7 +566,22 @@ struct Renderer::Impl {
     SDL_SetRenderTarget(sdl, previous);
     if (clipped) SDL_RenderSetClipRect(sdl, &clip);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    if (opaqueTextures.count(source)) opaqueTextures.insert(t);
+    // The scaled copy's interior: what linear filtering draws from the source's interior only.
+    if (auto core = opaqueCores.find(source); core != opaqueCores.end()) {
+      const SDL_Rect c = core->second;
+      const float sx = dw / float(src.w), sy = dh / float(src.h);
+      const bool fullX = c.x <= src.x && c.x + c.w >= src.x + src.w;
+      const bool fullY = c.y <= src.y && c.y + c.h >= src.y + src.h;
+      int x0 = fullX ? 0 : int(std::ceil((c.x - src.x + 1) * sx));
+      int x1 = fullX ? dw : int(std::floor((c.x + c.w - src.x - 1) * sx));
+      int y0 = fullY ? 0 : int(std::ceil((c.y - src.y + 1) * sy));
+      int y1 = fullY ? dh : int(std::floor((c.y + c.h - src.y - 1) * sy));
+      x0 = std::max(x0, 0);
+      y0 = std::max(y0, 0);
+      x1 = std::min(x1, dw);
+      y1 = std::min(y1, dh);
+      if (x1 > x0 && y1 > y0) opaqueCores[t] = {x0, y0, x1 - x0, y1 - y0};
+    }
     scaled[key] = {t, frame};
     return t;
   }
@@ -330,7 +591,7 @@ struct Renderer::Impl {
     auto it = sprites.find(sprite.get());
     if (it != sprites.end() && !it->second.sprite.expired()) return it->second.texture;
     if (it != sprites.end()) {
-      opaqueTextures.erase(it->second.texture);
+      ForgetTexture(it->second.texture);
       SDL_DestroyTexture(it->second.texture);
       sprites.erase(it);
     }
@@ -341,10 +602,8 @@ struct Renderer::Impl {
       return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, sprite->pixels.data(), sprite->width * 4);
-    bool opaque = true;
-    for (size_t i = 3; i < sprite->pixels.size() && opaque; i += 4) opaque = sprite->pixels[i] == 255;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (opaque) opaqueTextures.insert(t);
+    if (auto core = OpaqueCore(*sprite)) opaqueCores[t] = *core;
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     sprites[sprite.get()] = {sprite, t};
     ++stats->texturesUploaded;
@@ -353,6 +612,15 @@ struct Renderer::Impl {
 
   void DrawImage(const engine::Image& image, const engine::RectTransform& rt, Color colour) {
     Quad q = QuadOf(rt);
+    if (dry) {
+      Mix(q);
+      Mix(image.sprite.get());
+      Mix(std::array<int, 3>{int(image.type), int(image.fillMethod), int(image.preserveAspect)});
+      Mix(image.fillAmount);
+      Mix(colour);
+      Mix(ClipRect());
+      return;
+    }
     SDL_Texture* tex = TextureOf(image.sprite);
     if (!tex) {
       if (image.type == engine::ImageType::Filled) q = FillPart(q, image);
@@ -404,10 +672,20 @@ struct Renderer::Impl {
     return image.fillMethod == engine::FillMethod::Horizontal ? q.Sub(0, 0, f, 1) : q.Sub(0, 0, 1, f);
   }
 
-  TTF_Font* Font(const std::string& path, int size) {
+  enum Face { kLatin, kLatinBold, kZawgyi, kSymbols };
+
+  int FaceOf(const std::string& path) {
+    for (size_t i = 0; i < fontPaths.size(); ++i)
+      if (fontPaths[i] == path) return static_cast<int>(i);
+    fontPaths.push_back(path);
+    return static_cast<int>(fontPaths.size() - 1);
+  }
+
+  TTF_Font* Font(int face, int size) {
+    const std::string& path = fontPaths[face];
     if (path.empty()) return nullptr;
     size = std::clamp(size, 4, 400);
-    auto key = std::make_pair(path, size);
+    const std::uint32_t key = std::uint32_t(face) << 16 | std::uint32_t(size);
     if (auto it = openFonts.find(key); it != openFonts.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(path.c_str(), size);
     if (!f && missingFonts.insert(path).second) {
@@ -417,10 +695,10 @@ struct Renderer::Impl {
     return f;
   }
 
-  std::string FontPathFor(bool burmese, bool bold, const std::string& fontName) const {
-    if (!fontName.empty() && fontName.find('/') != std::string::npos) return fontName;
-    if (burmese || fontName == "Zawgyi-One" || fontName == "zawgyi") return fonts.zawgyi;
-    return bold ? fonts.latinBold : fonts.latin;
+  int FaceFor(bool burmese, bool bold, const std::string& fontName) {
+    if (!fontName.empty() && fontName.find('/') != std::string::npos) return FaceOf(fontName);
+    if (burmese || fontName == "Zawgyi-One" || fontName == "zawgyi") return kZawgyi;
+    return bold ? kLatinBold : kLatin;
   }
 
   // The block's texture, laid out once per distinct (font, size, wrap, alignment, text).
@@ -434,15 +712,52 @@ struct Renderer::Impl {
     });
   }
 
-  const TextBlock* Layout(TTF_Font* font, const std::string& fontKey, int size, int wrapWidth,
-                          int align, const std::string& text, bool burmese = false) {
-    std::string key = fontKey + '\x1f' + std::to_string(size) + '\x1f' +
-                      std::to_string(wrapWidth) + '\x1f' + std::to_string(align) + '\x1f' + text;
-    auto it = texts.find(key);
-    if (it != texts.end()) {
-      it->second.lastUsed = frame;
-      return &it->second;
+  const TextBlock* Layout(TTF_Font* font, int face, bool italic, int size, int wrapWidth,
+                          int align, const std::string& text, bool burmese,
+                          const engine::Text* label) {
+    const TextKeyView key{face, size, wrapWidth, align, italic, text};
+    const TextBlock* block = nullptr;
+    if (auto it = texts.find(key); it != texts.end()) {
+      block = &*it;
+    } else {
+      block = Rasterise(font, key, burmese);
+      if (!block) return nullptr;
     }
+    block->lastUsed = frame;
+    if (label) {
+      auto [at, added] = labelBlocks.try_emplace(label, block);
+      const TextBlock* before = at->second;
+      at->second = block;
+      if (!added && before && before != block && before->label == label && before->lastUsed < frame)
+        DropText(before);
+      block->label = label;
+    }
+    return block;
+  }
+
+  void DropText(const TextBlock* block) {
+    if (auto it = labelBlocks.find(block->label); it != labelBlocks.end() && it->second == block)
+      labelBlocks.erase(it);
+    auto it = texts.find(block->Key());
+    textBytes -= static_cast<size_t>(it->w) * it->h * 4;
+    SDL_DestroyTexture(it->texture);
+    texts.erase(it);
+  }
+
+  // Over the budget, the texts drawn longest ago go (none drawn this frame).
+  void KeepTextsInBudget() {
+    while (textBytes > kTextBudget) {
+      const TextBlock* oldest = nullptr;
+      for (const TextBlock& b : texts)
+        if (b.lastUsed < frame && (!oldest || b.lastUsed < oldest->lastUsed)) oldest = &b;
+      if (!oldest) return;
+      DropText(oldest);
+    }
+  }
+
+  const TextBlock* Rasterise(TTF_Font* font, const TextKeyView& key, bool burmese) {
+    const std::string text(key.text);
+    const int wrapWidth = key.wrap, size = key.size, align = key.align;
     TTF_SetFontWrappedAlign(font, align);
     std::string shown = burmese && wrapWidth > 0 ? BreakBurmese(font, text, wrapWidth) : text;
     SDL_Surface* surface = burmese ? nullptr : WithSymbols(font, size, shown, wrapWidth);
@@ -455,12 +770,25 @@ struct Renderer::Impl {
       return nullptr;
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, surface);
-    TextBlock block{t, surface->w, surface->h, frame};
+    TextBlock block;
+    block.face = key.face;
+    block.size = key.size;
+    block.wrap = key.wrap;
+    block.align = key.align;
+    block.italic = key.italic;
+    block.text = text;
+    block.texture = t;
+    block.w = surface->w;
+    block.h = surface->h;
+    block.lastUsed = frame;
     SDL_FreeSurface(surface);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     ++stats->textsRasterised;
-    return &(texts[key] = block);
+    textBytes += static_cast<size_t>(block.w) * block.h * 4;
+    const TextBlock* added = &*texts.insert(std::move(block)).first;
+    KeepTextsInBudget();
+    return added;
   }
 
   // A one-line text holding signs the font lacks, drawn in runs: the font's own letters, and
@@ -482,7 +810,7 @@ struct Renderer::Impl {
       for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
       bool symbol = false;
       if (cp >= 0x2000 && !TTF_GlyphIsProvided32(font, cp)) {
-        if (!symbols) symbols = Font(fonts.symbols, size);
+        if (!symbols) symbols = Font(kSymbols, size);
         symbol = symbols && TTF_GlyphIsProvided32(symbols, cp);
       }
       if (runs.empty() || runs.back().symbol != symbol) runs.push_back({symbol, ""});
@@ -527,9 +855,19 @@ struct Renderer::Impl {
                   bool burmese, const std::string& fontName, Color colour,
                   const engine::Text* record) {
     if (text.empty() || colour.a <= 0) return;
+    if (dry) {
+      MixText(text);
+      MixText(fontName);
+      Mix(std::array<int, 5>{fontSize, int(style), int(anchor), int(wrap), int(burmese)});
+      Mix(QuadOf(rt));
+      Mix(local);
+      Mix(colour);
+      Mix(ClipRect());
+      return;
+    }
     bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
-    std::string path = FontPathFor(burmese, bold, fontName);
-    TTF_Font* font = Font(path, fontSize);
+    const int face = FaceFor(burmese, bold, fontName);
+    TTF_Font* font = Font(face, fontSize);
     if (!font) return;
     int column = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
     int align = column == 0 ? TTF_WRAPPED_ALIGN_LEFT
@@ -538,8 +876,8 @@ struct Renderer::Impl {
     // Bold has a face of its own; italic is slanted by the font engine.
     bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
     TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
-    const TextBlock* block = Layout(font, italic ? path + "#italic" : path, fontSize, wrapWidth,
-                                    align, text, burmese);
+    const TextBlock* block =
+        Layout(font, face, italic, fontSize, wrapWidth, align, text, burmese, record);
     if (!block) return;
     Rect full = rt.rect();
     float W = std::max(full.width, 1.0f), H = std::max(full.height, 1.0f);
@@ -552,7 +890,7 @@ struct Renderer::Impl {
     Quad q = QuadOf(rt).Sub(u0, v0, u1, v1);
     DrawQuad(q, block->texture, 0, 0, 1, 1, colour);
     ++stats->texts;
-    if (record) placedTexts[record] = {q, font};
+    if (record) placedTexts.push_back({record, q, font});
   }
 
   // What a field's typed value looks like on screen; the same text as typed unless it holds
@@ -566,7 +904,7 @@ struct Renderer::Impl {
   }
 
   void DrawText(const engine::Text& t, const engine::RectTransform& rt) {
-    if (!t.isBurmese && fieldTexts.count(&t) && burmese::ContainsMyanmar(t.text)) {
+    if (!t.isBurmese && Contains(fieldTexts, &t) && burmese::ContainsMyanmar(t.text)) {
       DrawTextIn(rt, rt.rect(), FieldShown(t.text), t.fontSize, t.fontStyle, t.alignment, t.wrap,
                  true, t.fontName, t.color, &t);
       return;
@@ -623,6 +961,11 @@ struct Renderer::Impl {
             c = q.At(1 - size / W, 0.38f);
     SDL_Color col = ToSdl(d.IsInteractable() ? Color{0.2f, 0.2f, 0.25f, 1} : Color{0.5f, 0.5f, 0.5f, 1});
     SDL_Vertex v[3] = {{{a.x, a.y}, col, {0, 0}}, {{b.x, b.y}, col, {0, 0}}, {{c.x, c.y}, col, {0, 0}}};
+    if (dry) {
+      Mix(v);
+      return;
+    }
+    ClearAround(nullptr);
     SDL_RenderGeometry(sdl, nullptr, v, 3, nullptr, 0);
     ++stats->quads;
   }
@@ -645,14 +988,20 @@ struct Renderer::Impl {
 
   void DrawOverlayText(const Quad& r, const std::string& text) {
     if (text.empty()) return;
+    if (dry) {
+      MixText(text);
+      Mix(r);
+      return;
+    }
     Rect b = r.Bounds();
     int size = std::clamp(static_cast<int>(b.height * 0.5f), 10, 40);
     // Option texts may be Burmese (display-converted) or Latin; Zawgyi-One draws both.
-    std::string path = !fonts.zawgyi.empty() ? fonts.zawgyi : fonts.latin;
-    TTF_Font* font = Font(path, size);
+    const int face = !fonts.zawgyi.empty() ? kZawgyi : kLatin;
+    TTF_Font* font = Font(face, size);
     if (!font) return;
     TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
-    const TextBlock* block = Layout(font, path, size, 0, TTF_WRAPPED_ALIGN_LEFT, text);
+    const TextBlock* block =
+        Layout(font, face, false, size, 0, TTF_WRAPPED_ALIGN_LEFT, text, false, nullptr);
     if (!block) return;
     float x = b.x + 12, y = b.y + (b.height - block->h) / 2;
     Quad q{{{x, y + block->h}, {x, y}, {x + block->w, y}, {x + block->w, y + block->h}}};
@@ -663,9 +1012,11 @@ struct Renderer::Impl {
   }
 
   void DrawCaret(const engine::InputField& field, const engine::RectTransform& rt) {
+    if (dry) Mix(std::array<int, 2>{field.isFocused(), field.caretPosition()});
     if (!field.isFocused() || std::fmod(time, 1.0) >= 0.5) return;
     const engine::Text* shown = field.textComponent.get();
-    auto placed = shown ? placedTexts.find(shown) : placedTexts.end();
+    auto placed = std::find_if(placedTexts.begin(), placedTexts.end(),
+                               [&](const Placed& p) { return shown && p.text == shown; });
     // The caret stands after the drawn form of what precedes it, so Burmese is measured in
     // its display form, as it was drawn.
     std::string prefix = Utf8Prefix(field.displayText(), field.caretPosition());
@@ -674,8 +1025,8 @@ struct Renderer::Impl {
     float x = 0;
     if (placed != placedTexts.end()) {
       int w = 0, h = 0;
-      if (!prefix.empty()) TTF_SizeUTF8(placed->second.font, prefix.c_str(), &w, &h);
-      Rect b = placed->second.quad.Bounds();
+      if (!prefix.empty()) TTF_SizeUTF8(placed->font, prefix.c_str(), &w, &h);
+      Rect b = placed->quad.Bounds();
       x = b.x + w;
       line = {{{x, b.y + b.height}, {x, b.y}, {x + 2, b.y}, {x + 2, b.y + b.height}}};
     } else {
@@ -700,7 +1051,7 @@ struct Renderer::Impl {
     bool clip = false;
     const engine::InputField* field = nullptr;
     if (auto* in = g.GetComponent<engine::InputField>(); in && in->textComponent) {
-      fieldTexts.insert(in->textComponent.get());
+      fieldTexts.push_back(in->textComponent.get());
     }
     if (rt) {
       const engine::Selectable* control = g.GetComponent<engine::Selectable>();
@@ -739,11 +1090,11 @@ struct Renderer::Impl {
           }
         } else if (auto* scroll = dynamic_cast<engine::ScrollRect*>(c)) {
           if (!scroll->enabled()) continue;
-          if (auto* vp = scroll->viewport.get()) viewports.insert(vp->gameObject());
+          if (auto* vp = scroll->viewport.get()) viewports.push_back(vp->gameObject());
           else clip = true;
         }
       }
-      clip = clip || maskOn || viewports.count(&g) > 0;
+      clip = clip || maskOn || Contains(viewports, &g);
       if (clip) PushClip(QuadOf(*rt));
     }
     for (const auto& child : g.children()) DrawObject(*child, open);
@@ -760,6 +1111,9 @@ Renderer::Renderer(FontPaths fonts) : impl_(std::make_unique<Impl>()) {
     engine::Log::Error(std::string("text rendering unavailable: ") + TTF_GetError());
     impl_->fonts = FontPaths{};
   }
+  // In the order of Impl::Face.
+  impl_->fontPaths = {impl_->fonts.latin, impl_->fonts.latinBold, impl_->fonts.zawgyi,
+                      impl_->fonts.symbols};
 }
 
 Renderer::~Renderer() = default;
@@ -788,29 +1142,29 @@ void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
   m.clips.clear();
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  m.clearPending = true;
 
-  std::vector<engine::Dropdown*> open;
   for (engine::GameObject* root : roots)
-    if (root) m.DrawObject(*root, open);
-  for (engine::Dropdown* d : open) m.DrawDropdownList(*d);
+    if (root) m.DrawObject(*root, m.open);
+  for (engine::Dropdown* d : m.open) m.DrawDropdownList(*d);
+  m.open.clear();
+  m.ClearAround(nullptr);  // nothing drew: the frame is black
 
-  // Texts not drawn for a while (changed labels, closed screens) give their textures back.
+  // Texts not drawn for a while (closed screens) give their textures back.
   for (auto it = m.texts.begin(); it != m.texts.end();) {
-    if (m.frame - it->second.lastUsed > 300) {
-      SDL_DestroyTexture(it->second.texture);
-      it = m.texts.erase(it);
-    } else {
-      ++it;
-    }
+    const Impl::TextBlock* block = &*it++;
+    if (m.frame - block->lastUsed > 300) m.DropText(block);
   }
+  stats_.textBlocks = static_cast<int>(m.texts.size());
+  stats_.textBytes = m.textBytes;
   // Scaled copies of a freed sprite, or of a size no longer drawn, go too (their source may be
   // freed below, so they are checked first).
-  std::unordered_set<SDL_Texture*> live;
+  m.deadSprites.clear();
   for (const auto& [key, entry] : m.sprites)
-    if (!entry.sprite.expired()) live.insert(entry.texture);
+    if (entry.sprite.expired()) m.deadSprites.push_back(entry.texture);
   for (auto it = m.scaled.begin(); it != m.scaled.end();) {
-    if (m.frame - it->second.lastUsed > 300 || !live.count(it->first.texture)) {
-      m.opaqueTextures.erase(it->second.texture);
+    if (m.frame - it->second.lastUsed > 300 || Contains(m.deadSprites, it->first.texture)) {
+      m.ForgetTexture(it->second.texture);
       SDL_DestroyTexture(it->second.texture);
       it = m.scaled.erase(it);
     } else {
@@ -819,13 +1173,39 @@ void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
   }
   for (auto it = m.sprites.begin(); it != m.sprites.end();) {
     if (it->second.sprite.expired()) {
-      m.opaqueTextures.erase(it->second.texture);
+      m.ForgetTexture(it->second.texture);
       SDL_DestroyTexture(it->second.texture);
       it = m.sprites.erase(it);
     } else {
       ++it;
     }
   }
+}
+
+std::uint64_t Renderer::Signature(int frameW, int frameH,
+                                  const std::vector<engine::GameObject*>& roots, double time) {
+  Impl& m = *impl_;
+  RenderStats scratchStats;
+  m.stats = &scratchStats;
+  m.dropdowns = &m.scratchDropdowns;
+  m.fw = frameW;
+  m.fh = frameH;
+  m.time = time;
+  m.dry = true;
+  m.signature = 14695981039346656037ull;
+  m.Mix(std::array<int, 2>{frameW, frameH});
+  m.placedTexts.clear();
+  m.viewports.clear();
+  m.fieldTexts.clear();
+  m.clips.clear();
+  for (engine::GameObject* root : roots)
+    if (root) m.DrawObject(*root, m.open);
+  for (engine::Dropdown* d : m.open) m.DrawDropdownList(*d);
+  m.open.clear();
+  m.scratchDropdowns.clear();
+  m.clips.clear();
+  m.dry = false;
+  return m.signature;
 }
 
 void Renderer::RendererReplaced() {

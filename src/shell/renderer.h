@@ -4,14 +4,18 @@
 //    filled (progress bars), preserve-aspect; any scale and rotation (drawn as quads);
 //  - texts: size, colour, style, the nine alignments, wrapping at the rect width, line spacing;
 //    Burmese texts with the Zawgyi font, Latin with DejaVu; each laid-out line block is cached
-//    as a texture, so a steady frame rasterises nothing;
+//    as a texture, so a steady frame rasterises nothing (and allocates nothing); a label whose
+//    text changes gives its old block back at once, and the cache keeps to a byte budget;
 //  - input fields' caret (blinking in frame time); password masking is the field's own
 //    displayText;
 //  - sliders (track, fill, handle), toggles (box and check), dropdowns (arrow, and the open
 //    option list drawn over everything);
 //  - masks and scroll views clip their children to their rect;
 //  - pressed and disabled tints on the image of a control;
-//  - only active objects draw; children over parents, siblings in order.
+//  - only active objects draw; children over parents, siblings in order;
+//  - the opaque interior of a picture drawn 1:1 (every picture, on the software renderer,
+//    which keeps scaled copies) is copied without blending, only its rim is blended.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +44,10 @@ struct RenderStats {
   int texts = 0;            // text blocks drawn
   int textsRasterised = 0;  // text blocks laid out and uploaded this frame (cache misses)
   int texturesUploaded = 0; // sprite textures uploaded this frame
+  double blendedPixels = 0; // frame pixels drawn with blending this frame (upright copies, fills)
+  double opaquePixels = 0;  // and without
+  int textBlocks = 0;       // laid-out text blocks held after this frame
+  std::size_t textBytes = 0;  // their texture memory
 };
 
 // Where an open dropdown's option list lies, so input can map a tap onto an option.
@@ -60,10 +68,17 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // Draws the roots in order (the active scene's, then the persistent ones) onto the current
-  // render target of `sdl`, a frame of frameW x frameH pixels. A different SDL_Renderer than
+  // render target of `sdl`, a frame of frameW x frameH pixels, cleared to black first (but not
+  // where the first thing drawn covers it opaquely, so the target need not be cleared before). A different SDL_Renderer than
   // the last frame's drops every cached texture first.
   void Draw(SDL_Renderer* sdl, int frameW, int frameH,
             const std::vector<engine::GameObject*>& roots, double time);
+
+  // A hash of everything Draw would draw for these roots now (pictures, texts, places,
+  // colours, clips, the caret's blink), found without drawing: the same value means the same
+  // frame, so a window need not draw or present again.
+  std::uint64_t Signature(int frameW, int frameH, const std::vector<engine::GameObject*>& roots,
+                          double time);
 
   // The SDL renderer was destroyed (its textures with it): forget every cached texture before
   // the next Draw, even if a new renderer happens to get the old one's address.

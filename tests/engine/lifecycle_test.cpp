@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/engine.h"
 #include "engine/testing/test_engine.h"
 #include "recorder.h"
@@ -132,6 +135,107 @@ TEST(LifecycleTest, DeferredDestroyFreesAfterLateUpdate) {
   t.Frames(1);
   EXPECT_FALSE(weak);
   EXPECT_EQ(j, (Journal{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+}
+
+// A behaviour with a Start of its own and no Update or LateUpdate.
+class StartOnly : public engine::Behaviour {
+ public:
+  StartOnly(Journal* j, std::function<void()> onStart = {})
+      : journal(j), onStart(std::move(onStart)) {}
+  Journal* journal;
+  std::function<void()> onStart;
+
+ protected:
+  void Start() override {
+    journal->push_back(gameObject()->name + ".Start");
+    if (onStart) onStart();
+  }
+};
+
+TEST(LifecycleTest, PhasesVisitOnlyBehavioursWithTheirOwnUpdateInRegistrationOrder) {
+  Journal j;
+  engine::testing::TestEngine t;
+  GameObject *a = nullptr, *c = nullptr;
+  t.LoadScene([&](engine::Scene&) {
+    a = GameObject::Create("a");
+    a->AddComponent<Recorder>(&j);
+    for (int i = 0; i < 50; ++i) GameObject::Create("quiet")->AddComponent<StartOnly>(&j);
+    GameObject::Create("b")->AddComponent<Recorder>(&j);
+    c = GameObject::Create("c");
+    c->AddComponent<Recorder>(&j);
+  });
+  t.Frames(1);
+  EXPECT_EQ(t.engine.behaviourCount(), 53u);
+  EXPECT_EQ(t.engine.updatingCount(), 3u);
+  EXPECT_EQ(t.engine.lateUpdatingCount(), 3u);
+  // Leaving the phases and a destroyed behaviour keep the order of the rest.
+  engine::Destroy(a);
+  t.Frames(1);
+  j.clear();
+  GameObject::Create("d")->AddComponent<Recorder>(&j);
+  t.Frames(2);
+  EXPECT_EQ(j, (Journal{"d.Awake", "d.OnEnable", "d.Start", "b.Update", "c.Update", "d.Update",
+                        "b.LateUpdate", "c.LateUpdate", "d.LateUpdate", "b.Update", "c.Update",
+                        "d.Update", "b.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
+  EXPECT_EQ(t.engine.updatingCount(), 3u);
+  EXPECT_EQ(t.engine.behaviourCount(), 53u);
+}
+
+TEST(LifecycleTest, InactiveBehavioursDoNotWaitForStartUntilActivated) {
+  Journal j;
+  engine::testing::TestEngine t;
+  GameObject* hidden = nullptr;
+  Recorder* disabled = nullptr;
+  t.LoadScene([&](engine::Scene&) {
+    hidden = GameObject::Create("hidden");
+    hidden->SetActive(false);
+    for (int i = 0; i < 20; ++i) GameObject::Create("h", hidden)->AddComponent<StartOnly>(&j);
+    disabled = GameObject::Create("off")->AddComponent<Recorder>(&j);
+    disabled->SetEnabled(false);
+  });
+  t.Frames(3);
+  EXPECT_EQ(t.engine.pendingStartCount(), 0u);
+  EXPECT_EQ(j, Journal{"off.Awake"});
+  hidden->SetActive(true);
+  disabled->SetEnabled(true);
+  EXPECT_EQ(t.engine.pendingStartCount(), 21u);
+  // Enabled, then disabled again before its Start: it leaves the queue and starts when it
+  // comes back.
+  disabled->SetEnabled(false);
+  t.Frames(1);
+  EXPECT_EQ(t.engine.pendingStartCount(), 0u);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "h.Start"), 20);
+  j.clear();
+  disabled->SetEnabled(true);
+  t.Frames(1);
+  EXPECT_EQ(j, (Journal{"off.OnEnable", "off.Start", "off.Update", "off.LateUpdate"}));
+}
+
+TEST(LifecycleTest, StartsRunInRegistrationOrderWhateverOrderTheyWereEnabledIn) {
+  Journal j;
+  engine::testing::TestEngine t;
+  std::vector<GameObject*> objects;
+  t.LoadScene([&](engine::Scene&) {
+    for (const char* name : {"p", "q", "r", "s"}) {
+      GameObject* g = GameObject::Create(name);
+      g->SetActive(false);
+      objects.push_back(g);
+    }
+    // q's Start wakes s (later in the registry: starts this frame) and p (earlier: next frame).
+    objects[0]->AddComponent<StartOnly>(&j);
+    objects[1]->AddComponent<StartOnly>(&j, [&] {
+      objects[3]->SetActive(true);
+      objects[0]->SetActive(true);
+    });
+    objects[2]->AddComponent<StartOnly>(&j);
+    objects[3]->AddComponent<StartOnly>(&j);
+  });
+  objects[2]->SetActive(true);
+  objects[1]->SetActive(true);
+  t.Frames(1);
+  EXPECT_EQ(j, (Journal{"q.Start", "r.Start", "s.Start"}));
+  t.Frames(1);
+  EXPECT_EQ(j, (Journal{"q.Start", "r.Start", "s.Start", "p.Start"}));
 }
 
 }  // namespace

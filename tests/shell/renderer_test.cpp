@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "art/library.h"
 #include "burmese/display.h"
 #include "engine/ui/image.h"
@@ -195,6 +197,74 @@ TEST_F(RendererTest, SteadyFramesRasteriseNothingAgain) {
   text->text = "Balance 90";
   Draw();
   EXPECT_EQ(renderer->stats().textsRasterised, 1);
+}
+
+TEST_F(RendererTest, ACountUpLeavesTheTextCacheWhereItStarted) {
+  engine::Text* counting = nullptr;
+  engine.LoadScene([&](engine::Scene&) {
+    GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0, 1});
+    for (const char* name : {"Caption", "Win"}) {
+      GameObject* label = GameObject::CreateUI(name, canvas);
+      label->rectTransform()->sizeDelta = {600, 100};
+      auto* text = label->AddComponent<engine::Text>();
+      text->text = "0";
+      text->fontSize = 60;
+      text->color = engine::Color::White();
+      counting = text;
+    }
+  });
+  Draw();
+  // Both labels show "0": one block between them.
+  EXPECT_EQ(renderer->stats().textBlocks, 1);
+  const std::size_t before = renderer->stats().textBytes;
+  for (int i = 1; i <= 200; ++i) {
+    counting->text = std::to_string(i * 37);
+    Draw();
+    ASSERT_EQ(renderer->stats().textsRasterised, 1);
+    ASSERT_LE(renderer->stats().textBlocks, 2);
+  }
+  counting->text = "0";
+  Draw();
+  EXPECT_EQ(renderer->stats().textBlocks, 1);
+  EXPECT_EQ(renderer->stats().textBytes, before);
+  EXPECT_GT(Differing(0, 0, 1920, 1080, {0, 0, 0}), 100);
+}
+
+TEST_F(RendererTest, TheSignatureChangesExactlyWhenTheFrameWould) {
+  GameObject* box = nullptr;
+  engine::Text* text = nullptr;
+  engine.LoadScene([&](engine::Scene&) {
+    GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0.5f, 1});
+    box = Box("Box", canvas, {0, 0}, {200, 200}, {1, 0, 0, 1});
+    GameObject* label = GameObject::CreateUI("Label", canvas);
+    label->rectTransform()->sizeDelta = {600, 100};
+    text = label->AddComponent<engine::Text>();
+    text->text = "Balance 100";
+  });
+  auto signature = [&] { return renderer->Signature(1920, 1080, Roots(), 0); };
+  const std::uint64_t first = signature();
+  Draw();
+  EXPECT_EQ(signature(), first);
+  EXPECT_NE(renderer->Signature(1080, 1920, Roots(), 0), first);
+  const std::vector<std::function<void()>> changes = {
+      [&] { text->text = "Balance 90"; },
+      [&] { box->GetComponent<engine::Image>()->color.g = 0.5f; },
+      [&] { box->rectTransform()->anchoredPosition.x += 1; },
+      [&] { box->GetComponent<engine::Image>()->sprite = art::Library::Instance().Sprite("coin"); },
+      [&] { box->SetActive(false); },
+  };
+  std::uint64_t before = first;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(i);
+    changes[i]();
+    const std::uint64_t after = signature();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(signature(), after);
+    before = after;
+  }
+  // What an inactive object holds does not show.
+  box->GetComponent<engine::Image>()->color.b = 0.2f;
+  EXPECT_EQ(signature(), before);
 }
 
 }  // namespace
