@@ -1,0 +1,101 @@
+// The sandbox under pressure and hostile input: descriptor exhaustion, owner-only secrets,
+// money at the edges of its range, deceptive user names.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "raw_connection.h"
+#include "sandbox/log.h"
+#include "sandbox/server.h"
+#include "test_client.h"
+
+namespace sandbox {
+namespace {
+
+using namespace sandbox::testing;
+
+// Counts the log lines that contain a text, from every thread.
+class LogCounter {
+ public:
+  explicit LogCounter(std::string needle) : needle_(std::move(needle)) {
+    SetLogSink([this](LogLevel, std::string_view line) {
+      if (line.find(needle_) == std::string_view::npos) return;
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    });
+  }
+  ~LogCounter() { SetLogSink({}); }
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  bool WaitFor(std::size_t count, std::chrono::seconds timeout = std::chrono::seconds(10)) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (Lines().size() < count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+ private:
+  std::string needle_;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+const char* kEcho = "GET /ip/text HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+TEST(SandboxLimits, OutOfDescriptorsTheAcceptLoopBacksOffAndKeepsServing) {
+  LogCounter failures("Accept failed");
+  Server server;
+  std::uint16_t port = server.Start(TestOptions());
+  RawConnection open;
+  ASSERT_TRUE(open.Connect(port));
+  ASSERT_TRUE(open.Send(kEcho));
+  ASSERT_EQ(open.Read().value_or(RawResponse{}).status, 200);
+
+  // Take every descriptor this process may have but one, under a low limit so it is quick.
+  rlimit original{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
+  int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  ::close(probe);
+  rlimit lowered = original;
+  lowered.rlim_cur = std::min<rlim_t>(original.rlim_cur, static_cast<rlim_t>(probe) + 64);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  std::vector<int> fillers;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+  ASSERT_FALSE(fillers.empty());
+  ::close(fillers.back());
+  fillers.pop_back();
+
+  // The kernel completes this connection; the server cannot take it.
+  RawConnection waiting;
+  ASSERT_TRUE(waiting.Connect(port));
+  ASSERT_TRUE(waiting.Send(kEcho));
+  ASSERT_TRUE(failures.WaitFor(1));
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(open.Send(kEcho));
+    ASSERT_EQ(open.Read().value_or(RawResponse{}).status, 200) << i;
+  }
+  // One line a second at most, not one per retry.
+  EXPECT_LE(failures.Lines().size(), 3u);
+  EXPECT_NE(failures.Lines().front().find("Too many open files"), std::string::npos);
+
+  for (int fd : fillers) ::close(fd);
+  setrlimit(RLIMIT_NOFILE, &original);
+  EXPECT_EQ(waiting.Read().value_or(RawResponse{}).status, 200);
+  server.Stop();
+}
+
+
+}  // namespace
+}  // namespace sandbox
