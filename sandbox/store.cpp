@@ -6,6 +6,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "sandbox/secret_files.h"
 #include "sandbox/sql.h"
 
 namespace sandbox {
@@ -116,6 +117,8 @@ std::string IsoTime(std::int64_t unixMs) {
 std::string IsoNow() { return IsoTime(NowMs()); }
 
 Store::Store(const std::string& path) {
+  // Password and token hashes live here: owner-only, and so are the -wal and -shm files.
+  if (path != ":memory:" && path.rfind("file:", 0) != 0) MakeOwnerOnly(path);
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -4,9 +4,11 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -96,6 +98,50 @@ TEST(SandboxLimits, OutOfDescriptorsTheAcceptLoopBacksOffAndKeepsServing) {
   server.Stop();
 }
 
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 01000;  // 01000: missing
+}
+
+TEST(SandboxLimits, DatabaseAndSigningKeyAreOwnerOnlyAndTheKeyOutlivesARestart) {
+  const mode_t previous = umask(022);
+  ServerOptions options = TestOptions();
+  options.databasePath = TemporaryDatabasePath();
+  options.signSecret.clear();
+  const std::string folder = std::filesystem::path(options.databasePath).parent_path().string();
+  Player player;
+  {
+    Server server;
+    std::uint16_t port = server.Start(options);
+    player = MakeGuest(port);
+    WsClient game;
+    ASSERT_TRUE(game.Connect(port, player.GameTarget()));
+    for (const std::string& file : {options.databasePath, options.databasePath + "-wal",
+                                    options.databasePath + "-shm", folder + "/casino-sandbox-sign.key"}) {
+      EXPECT_EQ(ModeOf(file), 0600u) << file;
+    }
+    server.Stop();
+  }
+  umask(previous);
+
+  // The signature the first run issued still opens a game connection after a restart.
+  Server restarted;
+  std::uint16_t port = restarted.Start(options);
+  WsClient game;
+  EXPECT_TRUE(game.Connect(port, player.GameTarget())) << game.refusalStatus();
+  restarted.Stop();
+
+  // A key set by the embedder (the environment, for the binary) still wins over the file.
+  options.signSecret = "embedder-key";
+  Server keyed;
+  port = keyed.Start(options);
+  WsClient refused;
+  EXPECT_FALSE(refused.Connect(port, player.GameTarget()));
+  EXPECT_EQ(refused.refusalStatus(), 401);
+  keyed.Stop();
+  std::filesystem::remove_all(folder);
+}
 
 }  // namespace
 }  // namespace sandbox
