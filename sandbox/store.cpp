@@ -35,6 +35,9 @@ CREATE TABLE IF NOT EXISTS users (
   selected_profile INTEGER NOT NULL DEFAULT 0,
   created_at TEXT NOT NULL
 );
+-- Names are unique regardless of letter case; databases made before that may hold both forms,
+-- so the rule is kept by the insert and this index only makes its check fast.
+CREATE INDEX IF NOT EXISTS users_username_nocase ON users(username COLLATE NOCASE);
 CREATE TABLE IF NOT EXISTS tokens (
   hash TEXT PRIMARY KEY,
   user_id INTEGER NOT NULL REFERENCES users(id),
@@ -145,11 +148,12 @@ std::optional<std::int64_t> Store::CreateAccount(const std::string& username,
   std::lock_guard lock(mutex_);
   Statement s(db_,
               "INSERT INTO users (username, password_hash, agent_code, amount, gold, created_at) "
-              "VALUES (?, ?, ?, ?, ?, ?)");
+              "SELECT ?1, ?2, ?3, ?4, ?5, ?6 "
+              "WHERE NOT EXISTS (SELECT 1 FROM users WHERE username = ?1 COLLATE NOCASE)");
   s.Bind(1, username).Bind(2, passwordHash).Bind(3, agentCode).Bind(4, initial.amount);
   s.Bind(5, initial.gold).Bind(6, IsoNow());
   s.Step();
-  if (s.constraintFailed) return std::nullopt;
+  if (s.constraintFailed || sqlite3_changes(db_) != 1) return std::nullopt;
   return sqlite3_last_insert_rowid(db_);
 }
 
@@ -220,10 +224,10 @@ std::optional<SpinRecord> Store::ApplySpin(std::int64_t userId, BalanceType type
                                            std::int64_t win) {
   static constexpr const char* kGold =
       "UPDATE users SET gold = gold - ?1 + ?2, total_bet = total_bet + ?1, "
-      "total_prize = total_prize + ?2 WHERE id = ?3 AND gold >= ?1";
+      "total_prize = total_prize + ?2 WHERE id = ?3 AND gold >= ?1 AND gold - ?1 <= ?4 - ?2";
   static constexpr const char* kMain =
       "UPDATE users SET amount = amount - ?1 + ?2, total_bet = total_bet + ?1, "
-      "total_prize = total_prize + ?2 WHERE id = ?3 AND amount >= ?1";
+      "total_prize = total_prize + ?2 WHERE id = ?3 AND amount >= ?1 AND amount - ?1 <= ?4 - ?2";
   static constexpr const char* kRecord =
       "INSERT INTO spins (user_id, balance_type, bet, win, created_at) VALUES (?, ?, ?, ?, ?)";
   static constexpr const char* kBalances = "SELECT amount, gold FROM users WHERE id = ?";
@@ -231,7 +235,7 @@ std::optional<SpinRecord> Store::ApplySpin(std::int64_t userId, BalanceType type
   Transaction tx(db_, &statements_);
   {
     Statement s(db_, type == BalanceType::Gold ? kGold : kMain, &statements_);
-    s.Bind(1, bet).Bind(2, win).Bind(3, userId);
+    s.Bind(1, bet).Bind(2, win).Bind(3, userId).Bind(4, kMaxMoney);
     s.Step();
     if (s.constraintFailed || sqlite3_changes(db_) != 1) return std::nullopt;
   }
@@ -256,8 +260,9 @@ std::optional<SpinRecord> Store::ApplySpin(std::int64_t userId, BalanceType type
 std::optional<Balances> Store::AddToMain(std::int64_t userId, std::int64_t delta) {
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
-  Statement s(db_, "UPDATE users SET amount = amount + ? WHERE id = ?");
-  s.Bind(1, delta).Bind(2, userId);
+  if (delta > kMaxMoney || delta < -kMaxMoney) return std::nullopt;
+  Statement s(db_, "UPDATE users SET amount = amount + ?1 WHERE id = ?2 AND amount <= ?3 - ?1");
+  s.Bind(1, delta).Bind(2, userId).Bind(3, kMaxMoney);
   s.Step();
   if (s.constraintFailed || sqlite3_changes(db_) != 1) return std::nullopt;
   std::optional<Balances> balances = ReadBalances(userId);
@@ -269,6 +274,9 @@ std::optional<Balances> Store::SetBalances(std::int64_t userId, std::optional<st
                                            std::optional<std::int64_t> gold,
                                            std::optional<std::int64_t> bank,
                                            std::optional<std::int64_t> bankGold) {
+  for (const auto& value : {amount, gold, bank, bankGold}) {
+    if (value && (*value < 0 || *value > kMaxMoney)) return std::nullopt;
+  }
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
   Statement s(db_,

@@ -32,6 +32,10 @@ struct UserRecord {
   int selectedProfile = 0;
 };
 
+// The largest balance, in the smallest unit: below 2^53, so every balance is exact both as an
+// SQLite integer and as the JSON number the app reads. Changes that would pass it are refused.
+inline constexpr std::int64_t kMaxMoney = 1'000'000'000'000'000;
+
 struct Balances {
   std::int64_t amount = 0;
   std::int64_t gold = 0;
@@ -90,8 +94,8 @@ class Store {
   // spin. Nothing (and no change) when the balance does not cover the bet or the user is gone.
   std::optional<SpinRecord> ApplySpin(std::int64_t userId, BalanceType type, std::int64_t bet,
                                       std::int64_t win);
-  // Adds `delta` to the main balance (a credited deposit); false for an unknown user or a
-  // result below zero.
+  // Adds `delta` to the main balance (a credited deposit); nothing for an unknown user or a
+  // result below zero or above kMaxMoney.
   std::optional<Balances> AddToMain(std::int64_t userId, std::int64_t delta);
   // Sets the given balances; members left empty stay as they are.
   std::optional<Balances> SetBalances(std::int64_t userId, std::optional<std::int64_t> amount,

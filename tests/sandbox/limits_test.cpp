@@ -13,7 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "raw_connection.h"
+#include "sandbox/admin.h"
 #include "sandbox/log.h"
 #include "sandbox/server.h"
 #include "test_client.h"
@@ -141,6 +144,88 @@ TEST(SandboxLimits, DatabaseAndSigningKeyAreOwnerOnlyAndTheKeyOutlivesARestart) 
   EXPECT_EQ(refused.refusalStatus(), 401);
   keyed.Stop();
   std::filesystem::remove_all(folder);
+}
+
+
+TEST(SandboxLimits, MoneyStaysAnExactIntegerWithinItsRange) {
+  ServerOptions options = TestOptions();
+  options.databasePath = TemporaryDatabasePath();
+  Server server;
+  std::uint16_t port = server.Start(options);
+  Player player = MakeGuest(port);
+  const std::int64_t id = std::stoll(player.userId);
+  Admin& admin = server.admin();
+  const std::int64_t kMax = 1'000'000'000'000'000;
+  struct Step {
+    const char* action;
+    nlohmann::json body;
+    int status;
+  };
+  for (const Step& step : std::vector<Step>{
+           {"deposit", {{"amount", INT64_MAX}}, 400},
+           {"deposit", {{"amount", kMax + 1}}, 400},
+           {"set-balance", {{"amount", INT64_MAX}}, 400},
+           {"set-balance", {{"gold", kMax + 1}}, 400},
+           {"set-balance", {{"amount", kMax - 10}}, 200},
+           {"deposit", {{"amount", 11}}, 409},  // would pass the largest balance
+           {"deposit", {{"amount", 10}}, 200},
+           {"deposit", {{"amount", 1}}, 409},
+       }) {
+    nlohmann::json body = step.body;
+    body["userId"] = id;
+    EXPECT_EQ(admin.Handle(step.action, body).status, step.status) << step.action << " " << step.body;
+  }
+  // A win that would pass the largest balance is refused and changes nothing.
+  WsClient game;
+  ASSERT_TRUE(game.Connect(port, player.GameTarget()));
+  game.Read();
+  admin.Handle("script", {{"userId", id}, {"spins", {{{"winMultiple", 10}}}}});
+  game.SendText(nlohmann::json{{"event", "spin"}, {"userId", player.userId}, {"bet", 80}, {"type", "MAIN_BALANCE"}}.dump());
+  auto answer = nlohmann::json::parse(game.Read().value_or("null"));
+  EXPECT_FALSE(answer.contains("unique")) << answer;
+  EXPECT_EQ(admin.Handle("users", {}).data[0]["amount"], kMax);
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(options.databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* row = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT typeof(amount), amount FROM users WHERE id = ?", -1, &row, nullptr), SQLITE_OK);
+  sqlite3_bind_int64(row, 1, id);
+  ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)), "integer");
+  EXPECT_LE(sqlite3_column_int64(row, 1), kMax);
+  sqlite3_finalize(row);
+  sqlite3_close(db);
+  server.Stop();
+  std::filesystem::remove_all(std::filesystem::path(options.databasePath).parent_path());
+}
+
+TEST(SandboxLimits, UserNamesRefuseInvisibleCharactersAndAreUniqueRegardlessOfCase) {
+  SetLogLevel(LogLevel::Error);
+  Server server;
+  std::uint16_t port = server.Start(TestOptions());
+  struct Case {
+    std::string name;
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"gooduser2", 200},
+           {"GOODUSER2", 409},
+           {"GoodUser2", 409},
+           {"good\u202Euser", 400},   // right-to-left override
+           {"good\u2067user", 400},   // isolate
+           {"good\u200Buser", 400},   // zero-width space
+           {"good\u200Duser", 400},   // zero-width joiner
+           {"\uFEFFgooduser", 400},   // byte order mark
+           {"good\u0085user", 400},   // C1 control
+           {"good\tuser", 400},
+           {"\u1019\u102C\u1004\u103A\u1019\u1031\u102C\u1004\u103A", 200},  // Burmese letters stay allowed
+       }) {
+    nlohmann::json body{{"username", c.name}, {"password", "pass1234"}, {"confirmPassword", "pass1234"}};
+    HttpResult res = Http(port, "POST", "/api/v1/user/auth/register", body.dump(), PlayerHeaders());
+    EXPECT_EQ(res.status, c.status) << c.name;
+  }
+  server.Stop();
+  SetLogLevel(LogLevel::Info);
 }
 
 }  // namespace
