@@ -16,6 +16,7 @@
 #include "sandbox/rng.h"
 #include "sandbox/server.h"
 #include "sandbox/slot_engine.h"
+#include "sandbox/spin_booker.h"
 #include "sandbox/store.h"
 
 namespace sandbox {
@@ -73,6 +74,8 @@ struct Context {
   SessionRegistry games;
   SessionRegistry stomp;
   ScriptQueue scripts;
+  // Books the game connections' spins in group commits (declared after the store it uses).
+  SpinBooker booker{*store};
   std::atomic<std::int64_t> nextMessageId{1};
 
   // The user of a bearer token ("Bearer <token>" or the bare token), if it is valid.

@@ -132,6 +132,8 @@ void Server::Stop() {
   impl_->io->stop();
   for (auto& thread : impl_->threads) thread.join();
   impl_->threads.clear();
+  // No connection runs now; book what is queued before the connections are freed.
+  impl_->context->booker.Stop();
   impl_->acceptor.reset();
   // Destroying the context frees every suspended connection, which closes its socket.
   impl_->io.reset();

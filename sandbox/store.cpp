@@ -222,6 +222,10 @@ std::optional<Balances> Store::ReadBalances(std::int64_t userId) {
 
 std::optional<SpinRecord> Store::ApplySpin(std::int64_t userId, BalanceType type, std::int64_t bet,
                                            std::int64_t win) {
+  return ApplySpins({SpinBooking{userId, type, bet, win}}).front();
+}
+
+std::vector<std::optional<SpinRecord>> Store::ApplySpins(const std::vector<SpinBooking>& spins) {
   static constexpr const char* kGold =
       "UPDATE users SET gold = gold - ?1 + ?2, total_bet = total_bet + ?1, "
       "total_prize = total_prize + ?2 WHERE id = ?3 AND gold >= ?1 AND gold - ?1 <= ?4 - ?2";
@@ -231,30 +235,40 @@ std::optional<SpinRecord> Store::ApplySpin(std::int64_t userId, BalanceType type
   static constexpr const char* kRecord =
       "INSERT INTO spins (user_id, balance_type, bet, win, created_at) VALUES (?, ?, ?, ?, ?)";
   static constexpr const char* kBalances = "SELECT amount, gold FROM users WHERE id = ?";
+  std::vector<std::optional<SpinRecord>> results;
+  results.reserve(spins.size());
+  const std::string now = IsoNow();
   std::lock_guard lock(mutex_);
   Transaction tx(db_, &statements_);
-  {
-    Statement s(db_, type == BalanceType::Gold ? kGold : kMain, &statements_);
-    s.Bind(1, bet).Bind(2, win).Bind(3, userId).Bind(4, kMaxMoney);
-    s.Step();
-    if (s.constraintFailed || sqlite3_changes(db_) != 1) return std::nullopt;
-  }
-  SpinRecord result;
-  {
-    Statement record(db_, kRecord, &statements_);
-    record.Bind(1, userId).Bind(2, std::string(type == BalanceType::Gold ? "GOLD" : "MAIN_BALANCE"));
-    record.Bind(3, bet).Bind(4, win).Bind(5, IsoNow());
-    record.Step();
-    result.id = sqlite3_last_insert_rowid(db_);
-  }
-  {
-    Statement balances(db_, kBalances, &statements_);
-    balances.Bind(1, userId);
-    if (!balances.Step()) return std::nullopt;
-    result.balances = Balances{balances.Int(0), balances.Int(1)};
+  for (const SpinBooking& spin : spins) {
+    {
+      Statement s(db_, spin.type == BalanceType::Gold ? kGold : kMain, &statements_);
+      s.Bind(1, spin.bet).Bind(2, spin.win).Bind(3, spin.userId).Bind(4, kMaxMoney);
+      s.Step();
+      if (s.constraintFailed || sqlite3_changes(db_) != 1) {
+        results.emplace_back();
+        continue;
+      }
+    }
+    SpinRecord result;
+    {
+      Statement record(db_, kRecord, &statements_);
+      record.Bind(1, spin.userId).Bind(2, std::string(spin.type == BalanceType::Gold ? "GOLD" : "MAIN_BALANCE"));
+      record.Bind(3, spin.bet).Bind(4, spin.win).Bind(5, now);
+      record.Step();
+      if (record.constraintFailed) throw std::runtime_error("spin record refused");
+      result.id = sqlite3_last_insert_rowid(db_);
+    }
+    {
+      Statement balances(db_, kBalances, &statements_);
+      balances.Bind(1, spin.userId);
+      if (!balances.Step()) throw std::runtime_error("booked user vanished");
+      result.balances = Balances{balances.Int(0), balances.Int(1)};
+    }
+    results.push_back(result);
   }
   tx.Commit();
-  return result;
+  return results;
 }
 
 std::optional<Balances> Store::AddToMain(std::int64_t userId, std::int64_t delta) {

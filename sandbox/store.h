@@ -46,6 +46,14 @@ struct SpinRecord {
   Balances balances;
 };
 
+// One spin's change: `bet` taken from the named balance and `win` added to it.
+struct SpinBooking {
+  std::int64_t userId = 0;
+  BalanceType type = BalanceType::Main;
+  std::int64_t bet = 0;
+  std::int64_t win = 0;
+};
+
 struct StoredMessage {
   std::int64_t id = 0;
   std::int64_t userId = 0;
@@ -94,6 +102,9 @@ class Store {
   // spin. Nothing (and no change) when the balance does not cover the bet or the user is gone.
   std::optional<SpinRecord> ApplySpin(std::int64_t userId, BalanceType type, std::int64_t bet,
                                       std::int64_t win);
+  // Books the spins in order in one transaction (one commit for all); each result as ApplySpin's.
+  // Throws, with none booked, when the transaction fails.
+  std::vector<std::optional<SpinRecord>> ApplySpins(const std::vector<SpinBooking>& spins);
   // Adds `delta` to the main balance (a credited deposit); nothing for an unknown user or a
   // result below zero or above kMaxMoney.
   std::optional<Balances> AddToMain(std::int64_t userId, std::int64_t delta);
