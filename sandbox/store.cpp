@@ -6,6 +6,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "sandbox/checkpointer.h"
 #include "sandbox/secret_files.h"
 #include "sandbox/sql.h"
 
@@ -131,6 +132,7 @@ Store::Store(const std::string& path) {
   sqlite3_busy_timeout(db_, 5000);
   try {
     Exec(db_, kSchema);
+    if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(db_, path);
   } catch (...) {
     sqlite3_close(db_);
     throw;
@@ -138,6 +140,7 @@ Store::Store(const std::string& path) {
 }
 
 Store::~Store() {
+  checkpointer_.reset();
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   sqlite3_close(db_);
 }

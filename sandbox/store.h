@@ -2,6 +2,7 @@
 // Everything the sandbox keeps, in one SQLite database. One connection behind a mutex: the
 // sandbox serves a handful of players, and serialised writes keep every balance change atomic.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace sandbox {
+
+class Checkpointer;
 
 enum class BalanceType { Main, Gold };
 
@@ -136,6 +139,7 @@ class Store {
   sqlite3* db_ = nullptr;
   // Prepared statements of the hot paths (a spin, a token check), by their SQL text's address.
   std::unordered_map<const char*, sqlite3_stmt*> statements_;
+  std::unique_ptr<Checkpointer> checkpointer_;  // file databases only
 };
 
 // Current UTC time as ISO 8601 with milliseconds ("2026-01-02T03:04:05.678Z").
