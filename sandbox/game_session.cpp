@@ -12,6 +12,12 @@
 
 #include "sandbox/log.h"
 
+// GCC 12 pairs Asio's coroutine frame allocator (aligned_new) with the frame's sized delete and
+// warns on this file's larger frame; the two do match.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace sandbox {
 namespace {
 

@@ -112,8 +112,8 @@ void ToOriginForm(HttpRequest& req) {
   std::string_view name = target.substr(0, scheme);
   if (!EqualsIgnoringCase(name, "http") && !EqualsIgnoringCase(name, "https")) return;
   std::size_t path = target.find_first_of("/?", scheme + 3);
-  std::string origin = path == std::string_view::npos ? "/" : std::string(target.substr(path));
-  if (origin.front() == '?') origin.insert(0, "/");
+  std::string origin = path == std::string_view::npos || target[path] == '?' ? "/" : "";
+  if (path != std::string_view::npos) origin += target.substr(path);
   req.target(origin);
 }
 
