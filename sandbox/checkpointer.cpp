@@ -15,7 +15,8 @@ constexpr int kCheckpointPages = 1000;
 }  // namespace
 
 Checkpointer::Checkpointer(sqlite3* db, const std::string& path) : db_(db) {
-  if (sqlite3_open_v2(path.c_str(), &own_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &own_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     std::string message = own_ ? sqlite3_errmsg(own_) : "out of memory";
     sqlite3_close(own_);
     throw std::runtime_error("cannot open database " + path + " for checkpoints: " + message);
@@ -58,7 +59,8 @@ void Checkpointer::Run() {
     }
     // PASSIVE: copies what no reader still needs and never waits for the writer.
     int rc = sqlite3_wal_checkpoint_v2(own_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK && rc != SQLITE_BUSY) LogWarning(std::string("Checkpoint failed: ") + sqlite3_errmsg(own_));
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+      LogWarning(std::string("Checkpoint failed: ") + sqlite3_errmsg(own_));
   }
 }
 

@@ -9,7 +9,9 @@ namespace sandbox {
 
 SpinBooker::SpinBooker(Store& store) : store_(store), thread_([this] { Run(); }) {}
 
-SpinBooker::~SpinBooker() { Stop(); }
+SpinBooker::~SpinBooker() {
+  Stop();
+}
 
 void SpinBooker::Book(const SpinBooking& spin, Done done) {
   {
@@ -52,7 +54,8 @@ void SpinBooker::Run() {
       LogError(std::string("Spin booking failed: ") + e.what());
       failed = true;
     }
-    for (std::size_t i = 0; i < done.size(); ++i) done[i](failed ? std::nullopt : booked[i], failed);
+    for (std::size_t i = 0; i < done.size(); ++i)
+      done[i](failed ? std::nullopt : booked[i], failed);
     spins.clear();
     done.clear();
   }

@@ -101,7 +101,6 @@ TEST(SandboxLimits, OutOfDescriptorsTheAcceptLoopBacksOffAndKeepsServing) {
   server.Stop();
 }
 
-
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 01000;  // 01000: missing
@@ -120,8 +119,9 @@ TEST(SandboxLimits, DatabaseAndSigningKeyAreOwnerOnlyAndTheKeyOutlivesARestart) 
     player = MakeGuest(port);
     WsClient game;
     ASSERT_TRUE(game.Connect(port, player.GameTarget()));
-    for (const std::string& file : {options.databasePath, options.databasePath + "-wal",
-                                    options.databasePath + "-shm", folder + "/casino-sandbox-sign.key"}) {
+    for (const std::string& file :
+         {options.databasePath, options.databasePath + "-wal", options.databasePath + "-shm",
+          folder + "/casino-sandbox-sign.key"}) {
       EXPECT_EQ(ModeOf(file), 0600u) << file;
     }
     server.Stop();
@@ -145,7 +145,6 @@ TEST(SandboxLimits, DatabaseAndSigningKeyAreOwnerOnlyAndTheKeyOutlivesARestart) 
   keyed.Stop();
   std::filesystem::remove_all(folder);
 }
-
 
 TEST(SandboxLimits, MoneyStaysAnExactIntegerWithinItsRange) {
   ServerOptions options = TestOptions();
@@ -173,22 +172,28 @@ TEST(SandboxLimits, MoneyStaysAnExactIntegerWithinItsRange) {
        }) {
     nlohmann::json body = step.body;
     body["userId"] = id;
-    EXPECT_EQ(admin.Handle(step.action, body).status, step.status) << step.action << " " << step.body;
+    EXPECT_EQ(admin.Handle(step.action, body).status, step.status)
+        << step.action << " " << step.body;
   }
   // A win that would pass the largest balance is refused and changes nothing.
   WsClient game;
   ASSERT_TRUE(game.Connect(port, player.GameTarget()));
   game.Read();
   admin.Handle("script", {{"userId", id}, {"spins", {{{"winMultiple", 10}}}}});
-  game.SendText(nlohmann::json{{"event", "spin"}, {"userId", player.userId}, {"bet", 80}, {"type", "MAIN_BALANCE"}}.dump());
+  game.SendText(nlohmann::json{
+      {"event", "spin"}, {"userId", player.userId}, {"bet", 80}, {"type", "MAIN_BALANCE"}}
+                    .dump());
   auto answer = nlohmann::json::parse(game.Read().value_or("null"));
   EXPECT_FALSE(answer.contains("unique")) << answer;
   EXPECT_EQ(admin.Handle("users", {}).data[0]["amount"], kMax);
 
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(options.databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2(options.databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
   sqlite3_stmt* row = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT typeof(amount), amount FROM users WHERE id = ?", -1, &row, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT typeof(amount), amount FROM users WHERE id = ?", -1,
+                               &row, nullptr),
+            SQLITE_OK);
   sqlite3_bind_int64(row, 1, id);
   ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)), "integer");
@@ -211,16 +216,18 @@ TEST(SandboxLimits, UserNamesRefuseInvisibleCharactersAndAreUniqueRegardlessOfCa
            {"gooduser2", 200},
            {"GOODUSER2", 409},
            {"GoodUser2", 409},
-           {"good\u202Euser", 400},   // right-to-left override
-           {"good\u2067user", 400},   // isolate
-           {"good\u200Buser", 400},   // zero-width space
-           {"good\u200Duser", 400},   // zero-width joiner
-           {"\uFEFFgooduser", 400},   // byte order mark
-           {"good\u0085user", 400},   // C1 control
+           {"good\u202Euser", 400},  // right-to-left override
+           {"good\u2067user", 400},  // isolate
+           {"good\u200Buser", 400},  // zero-width space
+           {"good\u200Duser", 400},  // zero-width joiner
+           {"\uFEFFgooduser", 400},  // byte order mark
+           {"good\u0085user", 400},  // C1 control
            {"good\tuser", 400},
-           {"\u1019\u102C\u1004\u103A\u1019\u1031\u102C\u1004\u103A", 200},  // Burmese letters stay allowed
+           {"\u1019\u102C\u1004\u103A\u1019\u1031\u102C\u1004\u103A",
+            200},  // Burmese letters stay allowed
        }) {
-    nlohmann::json body{{"username", c.name}, {"password", "pass1234"}, {"confirmPassword", "pass1234"}};
+    nlohmann::json body{
+        {"username", c.name}, {"password", "pass1234"}, {"confirmPassword", "pass1234"}};
     HttpResult res = Http(port, "POST", "/api/v1/user/auth/register", body.dump(), PlayerHeaders());
     EXPECT_EQ(res.status, c.status) << c.name;
   }

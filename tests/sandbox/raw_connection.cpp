@@ -36,7 +36,8 @@ bool RawConnection::Send(std::string_view bytes) {
 
 bool RawConnection::Fill(std::chrono::steady_clock::time_point deadline) {
   if (ended_) return false;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
   if (left.count() <= 0) return false;
   pollfd waiting{fd_, POLLIN, 0};
   if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) return false;
@@ -69,13 +70,15 @@ std::optional<RawResponse> RawConnection::Read(bool bodyless, std::chrono::milli
     std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     std::string name(line.substr(0, colon));
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     response.headers[name] = std::string(value);
   }
   std::size_t length = 0;
-  if (!bodyless && response.Has("content-length")) length = std::stoul(response.Header("content-length"));
+  if (!bodyless && response.Has("content-length"))
+    length = std::stoul(response.Header("content-length"));
   while (buffer_.size() < end + 4 + length) {
     if (!Fill(deadline)) return std::nullopt;
   }
