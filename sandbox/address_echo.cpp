@@ -13,8 +13,7 @@ std::optional<HttpResponse> HandleAddressEcho(const HttpRequest& request, const 
   const bool json = path == "/ip/json";
   if (!json && path != "/ip/text") return std::nullopt;
   if (request.method() != http::verb::get) {
-    return ErrorResponse(request.version(), http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
-                         "Method not allowed");
+    return MethodNotAllowed(request, http::verb::get);
   }
   HttpResponse response{http::status::ok, request.version()};
   response.set(http::field::content_type, json ? "application/json" : "text/plain; charset=utf-8");

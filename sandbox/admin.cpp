@@ -33,9 +33,14 @@ std::optional<std::int64_t> UserIdOf(const nlohmann::json& body) {
 }  // namespace
 
 AdminResult Admin::CreditDeposit(std::int64_t userId, std::int64_t amount) {
-  if (amount <= 0) return Failure(400, "amount must be positive");
+  if (amount <= 0 || amount > kMaxMoney) {
+    return Failure(400, "amount must be from 1 to " + std::to_string(kMaxMoney));
+  }
   auto balances = context_.store->AddToMain(userId, amount);
-  if (!balances) return Failure(404, "unknown user");
+  if (!balances) {
+    if (!context_.store->GetUser(userId)) return Failure(404, "unknown user");
+    return Failure(409, "the balance would pass " + std::to_string(kMaxMoney));
+  }
   LogInfo("Deposit of " + std::to_string(amount) + " credited to user " + std::to_string(userId));
   context_.PushBalance(userId, *balances);
   return {200, {}, BalancesJson(userId, *balances)};
@@ -45,7 +50,9 @@ AdminResult Admin::SetBalance(std::int64_t userId, std::optional<std::int64_t> a
                               std::optional<std::int64_t> gold, std::optional<std::int64_t> bank,
                               std::optional<std::int64_t> bankGold) {
   for (const auto& value : {amount, gold, bank, bankGold}) {
-    if (value && *value < 0) return Failure(400, "balances cannot be negative");
+    if (value && (*value < 0 || *value > kMaxMoney)) {
+      return Failure(400, "balances must be from 0 to " + std::to_string(kMaxMoney));
+    }
   }
   auto balances = context_.store->SetBalances(userId, amount, gold, bank, bankGold);
   if (!balances) return Failure(404, "unknown user");

@@ -182,8 +182,7 @@ std::optional<HttpResponse> HandleCatalogRest(Context&, const HttpRequest& req,
                                               std::string_view route) {
   if (route != "user/operators/games" && route != "user/operators/products") return std::nullopt;
   if (req.method() != http::verb::get) {
-    return ErrorResponse(req.version(), http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
-                         "Method not allowed");
+    return MethodNotAllowed(req, http::verb::get);
   }
   const std::string_view target(req.target().data(), req.target().size());
   if (route == "user/operators/products") return Products(req, target);

@@ -3,9 +3,11 @@
 #include "sandbox/catalog_routes.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "sandbox/crypto.h"
 #include "sandbox/records.h"
+#include "sandbox/secret_files.h"
 
 namespace sandbox {
 
@@ -61,11 +63,24 @@ std::optional<requests::SpinScript> ScriptQueue::Pop(std::int64_t userId) {
   return script;
 }
 
+namespace {
+
+// A generated key is kept beside the database, so signatures issued before a restart still
+// verify within their window; an in-memory sandbox forgets its players anyway.
+std::string SignSecretFor(const ServerOptions& options) {
+  if (!options.signSecret.empty()) return options.signSecret;
+  if (options.databasePath == ":memory:") return crypto::RandomHex(32);
+  auto folder = std::filesystem::absolute(options.databasePath).parent_path();
+  return ReadOrCreateKey((folder / "casino-sandbox-sign.key").string());
+}
+
+}  // namespace
+
 Context::Context(const ServerOptions& opts)
     : options(opts),
       store(std::make_unique<Store>(opts.databasePath)),
       rng(opts.seed),
-      signSecret(opts.signSecret.empty() ? crypto::RandomHex(32) : opts.signSecret),
+      signSecret(SignSecretFor(opts)),
       pictures(CatalogPicturePaths()) {}
 
 std::optional<std::int64_t> Context::Authenticate(std::string_view authorization) {

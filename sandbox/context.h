@@ -17,6 +17,7 @@
 #include "sandbox/rng.h"
 #include "sandbox/server.h"
 #include "sandbox/slot_engine.h"
+#include "sandbox/spin_booker.h"
 #include "sandbox/store.h"
 
 namespace sandbox {
@@ -75,6 +76,8 @@ struct Context {
   SessionRegistry stomp;
   ScriptQueue scripts;
   PictureStore pictures;
+  // Books the game connections' spins in group commits (declared after the store it uses).
+  SpinBooker booker{*store};
   std::atomic<std::int64_t> nextMessageId{1};
   // Messaging broker heart-beats: an admin can pause the broker's own (to try a client's
   // dead-link detection); the counts say how many went each way.

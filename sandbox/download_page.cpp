@@ -12,8 +12,7 @@ std::optional<HttpResponse> HandleDownloadPage(const HttpRequest& request, std::
                                                std::string_view versionName) {
   if (path != kDownloadPath) return std::nullopt;
   if (request.method() != http::verb::get) {
-    return ErrorResponse(request.version(), http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
-                         "Method not allowed");
+    return MethodNotAllowed(request, http::verb::get);
   }
   HttpResponse page{http::status::ok, request.version()};
   page.set(http::field::server, "casino-sandbox");

@@ -1,6 +1,9 @@
 #include "sandbox/game_session.h"
 
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
@@ -9,12 +12,35 @@
 
 #include "sandbox/log.h"
 
+// GCC 12 pairs Asio's coroutine frame allocator (aligned_new) with the frame's sized delete and
+// warns on this file's larger frame; the two do match.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace sandbox {
 namespace {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 using records::Json;
+
+using Booked = std::pair<std::optional<SpinRecord>, bool>;  // the record, and whether it failed
+
+// Waits, without holding a thread, for the group commit that books the spin; resumes on the
+// connection's executor.
+auto Book(Context& context, const SpinBooking& spin, const asio::any_io_executor& executor) {
+  return asio::async_initiate<decltype(asio::use_awaitable), void(Booked)>(
+      [&context, spin, executor](auto handler) {
+        auto pending = std::make_shared<decltype(handler)>(std::move(handler));
+        context.booker.Book(spin, [pending, executor](std::optional<SpinRecord> record, bool failed) {
+          asio::post(executor, [pending, result = Booked(record, failed)]() mutable {
+            std::move (*pending)(std::move(result));
+          });
+        });
+      },
+      asio::use_awaitable);
+}
 
 }  // namespace
 
@@ -46,13 +72,23 @@ asio::awaitable<void> GameSession::Run(beast::http::request<beast::http::string_
     if (ec) break;
     std::string text = beast::buffers_to_string(buffer.data());
     buffer.consume(buffer.size());
-    SpinAnswer answer;
+    SpinPlan plan;
+    std::optional<Booked> booked;
     try {
-      answer = HandleSpinText(*context_, userId_, text);
+      plan = PlanSpin(*context_, userId_, text);
     } catch (const std::exception& e) {
       LogError(std::string("Spin failed: ") + e.what());
-      answer.message = records::Notice(500, "Server error");
+      plan = SpinPlan{};
+      plan.answer.message = records::Notice(500, "Server error");
     }
+    if (plan.pending) booked = co_await Book(*context_, plan.pending->booking, ws_.get_executor());
+    if (booked && booked->second) {
+      plan.pending.reset();
+      plan.answer.message = records::Notice(500, "Server error");
+    } else if (booked) {
+      FinishSpin(plan, booked->first);
+    }
+    SpinAnswer answer = std::move(plan.answer);
     if (answer.before) Send(answer.before->dump());
     if (answer.delayMs > 0) {
       timer.expires_after(std::chrono::milliseconds(answer.delayMs));

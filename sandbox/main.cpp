@@ -5,16 +5,15 @@
 //   casino-sandbox admin --port N [--key-file FILE] ACTION [key=value ...] [--json BODY]
 //
 // Secrets never go on the command line (other users can read it): the signature key comes from
-// CASINO_SANDBOX_SIGN_SECRET (random per run when unset), the admin key from
-// CASINO_SANDBOX_ADMIN_KEY or a key file (generated next to the database when neither is given).
+// CASINO_SANDBOX_SIGN_SECRET or a key file generated next to the database (random per run for
+// ":memory:"), the admin key from CASINO_SANDBOX_ADMIN_KEY or a key file (generated next to the
+// database when neither is given).
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
-
-#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -27,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/crypto.h"
+#include "sandbox/secret_files.h"
 #include "sandbox/server.h"
 
 namespace {
@@ -183,14 +182,11 @@ int RunServer(Args args) {
                                       : std::filesystem::absolute(options.databasePath).parent_path();
       adminKeyFile = (dir / "casino-sandbox-admin.key").string();
     }
-    if (auto existing = ReadKeyFile(adminKeyFile)) {
-      options.adminKey = *existing;
-    } else {
-      options.adminKey = sandbox::crypto::RandomHex(32);
-      mode_t old = umask(077);
-      std::ofstream(adminKeyFile) << options.adminKey << "\n";
-      umask(old);
-      chmod(adminKeyFile.c_str(), 0600);
+    try {
+      options.adminKey = sandbox::ReadOrCreateKey(adminKeyFile);
+    } catch (const std::exception& e) {
+      std::cerr << "casino-sandbox: " << e.what() << "\n";
+      return 1;
     }
     keyNote = "in " + adminKeyFile;
   }

@@ -43,6 +43,25 @@ bool CheckText(const std::string& text, std::size_t& codePoints) {
   return true;
 }
 
+// Characters that make one name look like another or reorder what is shown around it: C1
+// controls, the soft hyphen, direction marks, embeddings, overrides and isolates, zero-width
+// spaces and joiners, the byte order mark. Expects text CheckText accepted.
+bool HasDeceptiveCharacter(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    char32_t point = extra == 0 ? c : c & (0x3F >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += extra + 1;
+    if ((point >= 0x80 && point <= 0x9F) || point == 0xAD || point == 0x061C || point == 0x180E ||
+        (point >= 0x200B && point <= 0x200F) || (point >= 0x2028 && point <= 0x202E) ||
+        (point >= 0x2060 && point <= 0x2069) || point == 0xFEFF) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // A member that must be a string when present; null counts as absent (the client writes absent
 // strings as null). `wrongType` is set for any other JSON type.
 std::optional<std::string> OptionalString(const json& object, const char* key, bool& wrongType) {
@@ -118,6 +137,9 @@ Parsed<RegisterRequest> ReadRegister(const json& body) {
     return Fail<RegisterRequest>("username must be 4 to 32 characters without spaces");
   }
   if (nameLength > 32) return Fail<RegisterRequest>("username must be 4 to 32 characters without spaces");
+  if (HasDeceptiveCharacter(*username)) {
+    return Fail<RegisterRequest>("username must not contain control, direction or invisible characters");
+  }
   if (!password || password->size() < 4 || password->size() > kMaxPassword) {
     return Fail<RegisterRequest>("password must be 4 to 128 characters");
   }

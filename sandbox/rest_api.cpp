@@ -160,6 +160,13 @@ HttpResponse ErrorResponse(unsigned version, http::status status, const std::str
   return JsonResponse(version, status, records::Envelope(nullptr, message, errorCode));
 }
 
+HttpResponse MethodNotAllowed(const HttpRequest& request, http::verb allowed) {
+  HttpResponse res = ErrorResponse(request.version(), http::status::method_not_allowed,
+                                   "METHOD_NOT_ALLOWED", "Method not allowed");
+  res.set(http::field::allow, allowed == http::verb::get ? "GET, HEAD" : std::string(http::to_string(allowed)));
+  return res;
+}
+
 HttpResponse HandleRest(Context& context, const HttpRequest& req) {
   const std::string_view target(req.target().data(), req.target().size());
   const std::string_view path = PathOf(target);
@@ -200,8 +207,7 @@ HttpResponse HandleRest(Context& context, const HttpRequest& req) {
   }
   if (!found) return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");
   if (found->method != method) {
-    return ErrorResponse(req.version(), http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
-                         "Method not allowed");
+    return MethodNotAllowed(req, found->method);
   }
   auto agent = req.find("agentCode");
   if (agent == req.end() || agent->value().size() > 64) {

@@ -15,5 +15,7 @@ HttpResponse HandleRest(Context& context, const HttpRequest& request);
 // An envelope answer with the given status (errors carry their text in `message`).
 HttpResponse ErrorResponse(unsigned version, boost::beast::http::status status,
                            const std::string& errorCode, const std::string& message);
+// The 405 answer for a route that serves only `allowed` (HEAD is served wherever GET is).
+HttpResponse MethodNotAllowed(const HttpRequest& request, boost::beast::http::verb allowed);
 
 }  // namespace sandbox

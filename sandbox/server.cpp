@@ -5,9 +5,12 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -40,14 +43,33 @@ namespace {
 
 asio::awaitable<void> AcceptLoop(std::shared_ptr<Context> context, tcp::acceptor& acceptor) {
   auto token = asio::as_tuple(asio::use_awaitable);
+  // A failing accept (out of descriptors, most often) fails again at once while the connection
+  // waits in the backlog: pause before retrying and log a count at most once a second, so the
+  // connections already open keep their share of the threads.
+  asio::steady_timer pause(acceptor.get_executor());
+  auto backoff = std::chrono::milliseconds(0);
+  std::chrono::steady_clock::time_point lastLog{};
+  std::uint64_t unlogged = 0;
   for (;;) {
     // Each connection gets its own strand: its reads, writes and pushes never run at once.
     auto [ec, socket] = co_await acceptor.async_accept(asio::make_strand(acceptor.get_executor()), token);
     if (ec) {
       if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
-      LogWarning("Accept failed: " + ec.message());
+      ++unlogged;
+      auto now = std::chrono::steady_clock::now();
+      if (now - lastLog >= std::chrono::seconds(1)) {
+        LogWarning("Accept failed " + std::to_string(unlogged) + " time(s) since the last report: " +
+                   ec.message());
+        unlogged = 0;
+        lastLog = now;
+      }
+      backoff = std::clamp(backoff * 2, std::chrono::milliseconds(10), std::chrono::milliseconds(500));
+      pause.expires_after(backoff);
+      auto [waitError] = co_await pause.async_wait(token);
+      if (waitError || !acceptor.is_open()) co_return;
       continue;
     }
+    backoff = std::chrono::milliseconds(0);
     auto executor = socket.get_executor();
     asio::co_spawn(executor, RunHttpSession(context, std::move(socket)), asio::detached);
   }
@@ -110,6 +132,8 @@ void Server::Stop() {
   impl_->io->stop();
   for (auto& thread : impl_->threads) thread.join();
   impl_->threads.clear();
+  // No connection runs now; book what is queued before the connections are freed.
+  impl_->context->booker.Stop();
   impl_->acceptor.reset();
   // Destroying the context frees every suspended connection, which closes its socket.
   impl_->io.reset();

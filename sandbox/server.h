@@ -29,7 +29,8 @@ struct ServerOptions {
   std::string databasePath;
   // Fixed RNG seed for reproducible spins; unseeded spins use the cryptographic source.
   std::optional<std::uint64_t> seed;
-  // Key of the game-server connection signature; empty = a random key for this process.
+  // Key of the game-server connection signature; empty = the key in "casino-sandbox-sign.key"
+  // beside the database, generated owner-only at the first start (random for ":memory:").
   std::string signSecret;
   std::chrono::seconds signWindow{12 * 3600};
   // Key of the admin path; empty disables the path (in-process admin still works).

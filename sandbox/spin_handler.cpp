@@ -115,36 +115,53 @@ GameLogin VerifyGameTarget(Context& context, std::string_view target) {
   return {id, {}};
 }
 
-SpinAnswer HandleSpinText(Context& context, std::int64_t userId, std::string_view text) {
+SpinPlan PlanSpin(Context& context, std::int64_t userId, std::string_view text) {
+  SpinPlan plan;
+  auto refuse = [&](int code, const std::string& message) {
+    plan.answer.message = records::Notice(code, message);
+    return std::move(plan);
+  };
   auto body = requests::ParseObject(text);
-  if (!body) return {std::nullopt, records::Notice(400, "Invalid request"), 0};
+  if (!body) return refuse(400, "Invalid request");
   auto spin = requests::ReadSpin(*body.value);
-  if (!spin) return {std::nullopt, records::Notice(400, spin.error), 0};
-  if (spin.value->userId != std::to_string(userId)) {
-    return {std::nullopt, records::Notice(403, "User mismatch"), 0};
-  }
-  if (!IsTableBet(spin.value->bet)) return {std::nullopt, records::Notice(400, "Invalid bet"), 0};
+  if (!spin) return refuse(400, spin.error);
+  if (spin.value->userId != std::to_string(userId)) return refuse(403, "User mismatch");
+  if (!IsTableBet(spin.value->bet)) return refuse(400, "Invalid bet");
 
   std::optional<requests::SpinScript> script = context.scripts.Pop(userId);
-  int delay = script ? script->delayMs : 0;
-  std::optional<Json> before;
+  plan.answer.delayMs = script ? script->delayMs : 0;
   if (script && script->pushBefore) {
     auto balances = context.store->SetBalances(userId, script->pushBefore->amount,
                                                script->pushBefore->gold, std::nullopt, std::nullopt);
-    if (balances) before = records::BalancePush(userId, *balances);
+    if (balances) plan.answer.before = records::BalancePush(userId, *balances);
   }
-  if (script && script->silent) return {std::move(before), std::nullopt, delay};
-  if (script && script->notice) return {std::move(before), Json(*script->notice), delay};
+  if (script && script->silent) return plan;
+  if (script && script->notice) {
+    plan.answer.message = Json(*script->notice);
+    return plan;
+  }
 
+  PendingSpin pending;
   const std::int64_t bet = spin.value->bet;
-  SpinOutcome outcome = Decide(context, bet, script ? &*script : nullptr);
+  pending.outcome = Decide(context, bet, script ? &*script : nullptr);
   if (script && script->winMultiple) {
-    outcome.evaluation.payout = std::llround(*script->winMultiple * static_cast<double>(bet));
+    pending.outcome.evaluation.payout = std::llround(*script->winMultiple * static_cast<double>(bet));
   }
-  const std::int64_t win = outcome.evaluation.payout + outcome.totalFreePayout;
-  auto booked = context.store->ApplySpin(userId, spin.value->type, bet, win);
-  if (!booked) return {std::move(before), records::Notice(402, "Insufficient balance"), delay};
+  if (script && script->symbolMatches) pending.symbolMatches = Json(*script->symbolMatches);
+  pending.booking = SpinBooking{userId, spin.value->type, bet,
+                                pending.outcome.evaluation.payout + pending.outcome.totalFreePayout};
+  plan.pending = std::move(pending);
+  return plan;
+}
 
+void FinishSpin(SpinPlan& plan, const std::optional<SpinRecord>& booked) {
+  if (!plan.pending) return;
+  if (!booked) {
+    plan.answer.message = records::Notice(402, "Insufficient balance");
+    return;
+  }
+  const SpinOutcome& outcome = plan.pending->outcome;
+  const std::int64_t bet = plan.pending->booking.bet;
   Json out;
   out["unique"] = static_cast<std::int32_t>(booked->id);
   out["grid"] = records::GridJson(outcome.grid);
@@ -160,14 +177,23 @@ SpinAnswer HandleSpinText(Context& context, std::int64_t userId, std::string_vie
   out["injectedRemain"] = 0;
   out["totalRemain"] = 0;
   out["remainSpinCount"] = 0;
-  out["symbolMatches"] = script && script->symbolMatches ? Json(*script->symbolMatches)
-                                                         : records::SymbolMatches(outcome.evaluation);
+  out["symbolMatches"] = plan.pending->symbolMatches ? *plan.pending->symbolMatches
+                                                     : records::SymbolMatches(outcome.evaluation);
   Json user;
-  user["userId"] = std::to_string(userId);
+  user["userId"] = std::to_string(plan.pending->booking.userId);
   user["amount"] = static_cast<double>(booked->balances.amount);
   user["gold"] = static_cast<double>(booked->balances.gold);
   out["userData"] = std::move(user);
-  return {std::move(before), std::move(out), delay};
+  plan.answer.message = std::move(out);
+}
+
+SpinAnswer HandleSpinText(Context& context, std::int64_t userId, std::string_view text) {
+  SpinPlan plan = PlanSpin(context, userId, text);
+  if (plan.pending) {
+    const SpinBooking& b = plan.pending->booking;
+    FinishSpin(plan, context.store->ApplySpin(b.userId, b.type, b.bet, b.win));
+  }
+  return std::move(plan.answer);
 }
 
 }  // namespace sandbox

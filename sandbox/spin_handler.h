@@ -22,6 +22,22 @@ struct SpinAnswer {
   int delayMs = 0;
 };
 
+// A spin in two steps, so the booking can join others in one commit: PlanSpin decides everything
+// but the booking (an answer that needs none, a refusal, is complete at once); FinishSpin builds
+// the result from what the store booked.
+struct PendingSpin {
+  SpinBooking booking;
+  SpinOutcome outcome;
+  std::optional<records::Json> symbolMatches;  // as scripted
+};
+struct SpinPlan {
+  SpinAnswer answer;
+  std::optional<PendingSpin> pending;
+};
+SpinPlan PlanSpin(Context& context, std::int64_t userId, std::string_view text);
+void FinishSpin(SpinPlan& plan, const std::optional<SpinRecord>& booked);
+
+// Both steps with the booking in between (callers without a connection: tools, fuzzing).
 SpinAnswer HandleSpinText(Context& context, std::int64_t userId, std::string_view text);
 
 // Checks the query of a game connection; the user id when it verifies, else the reason.

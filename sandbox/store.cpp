@@ -6,6 +6,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "sandbox/checkpointer.h"
+#include "sandbox/secret_files.h"
 #include "sandbox/sql.h"
 
 namespace sandbox {
@@ -34,6 +36,9 @@ CREATE TABLE IF NOT EXISTS users (
   selected_profile INTEGER NOT NULL DEFAULT 0,
   created_at TEXT NOT NULL
 );
+-- Names are unique regardless of letter case; databases made before that may hold both forms,
+-- so the rule is kept by the insert and this index only makes its check fast.
+CREATE INDEX IF NOT EXISTS users_username_nocase ON users(username COLLATE NOCASE);
 CREATE TABLE IF NOT EXISTS tokens (
   hash TEXT PRIMARY KEY,
   user_id INTEGER NOT NULL REFERENCES users(id),
@@ -116,6 +121,8 @@ std::string IsoTime(std::int64_t unixMs) {
 std::string IsoNow() { return IsoTime(NowMs()); }
 
 Store::Store(const std::string& path) {
+  // Password and token hashes live here: owner-only, and so are the -wal and -shm files.
+  if (path != ":memory:" && path.rfind("file:", 0) != 0) MakeOwnerOnly(path);
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -125,6 +132,7 @@ Store::Store(const std::string& path) {
   sqlite3_busy_timeout(db_, 5000);
   try {
     Exec(db_, kSchema);
+    if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(db_, path);
   } catch (...) {
     sqlite3_close(db_);
     throw;
@@ -132,6 +140,7 @@ Store::Store(const std::string& path) {
 }
 
 Store::~Store() {
+  checkpointer_.reset();
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   sqlite3_close(db_);
 }
@@ -142,11 +151,12 @@ std::optional<std::int64_t> Store::CreateAccount(const std::string& username,
   std::lock_guard lock(mutex_);
   Statement s(db_,
               "INSERT INTO users (username, password_hash, agent_code, amount, gold, created_at) "
-              "VALUES (?, ?, ?, ?, ?, ?)");
+              "SELECT ?1, ?2, ?3, ?4, ?5, ?6 "
+              "WHERE NOT EXISTS (SELECT 1 FROM users WHERE username = ?1 COLLATE NOCASE)");
   s.Bind(1, username).Bind(2, passwordHash).Bind(3, agentCode).Bind(4, initial.amount);
   s.Bind(5, initial.gold).Bind(6, IsoNow());
   s.Step();
-  if (s.constraintFailed) return std::nullopt;
+  if (s.constraintFailed || sqlite3_changes(db_) != 1) return std::nullopt;
   return sqlite3_last_insert_rowid(db_);
 }
 
@@ -215,46 +225,61 @@ std::optional<Balances> Store::ReadBalances(std::int64_t userId) {
 
 std::optional<SpinRecord> Store::ApplySpin(std::int64_t userId, BalanceType type, std::int64_t bet,
                                            std::int64_t win) {
+  return ApplySpins({SpinBooking{userId, type, bet, win}}).front();
+}
+
+std::vector<std::optional<SpinRecord>> Store::ApplySpins(const std::vector<SpinBooking>& spins) {
   static constexpr const char* kGold =
       "UPDATE users SET gold = gold - ?1 + ?2, total_bet = total_bet + ?1, "
-      "total_prize = total_prize + ?2 WHERE id = ?3 AND gold >= ?1";
+      "total_prize = total_prize + ?2 WHERE id = ?3 AND gold >= ?1 AND gold - ?1 <= ?4 - ?2";
   static constexpr const char* kMain =
       "UPDATE users SET amount = amount - ?1 + ?2, total_bet = total_bet + ?1, "
-      "total_prize = total_prize + ?2 WHERE id = ?3 AND amount >= ?1";
+      "total_prize = total_prize + ?2 WHERE id = ?3 AND amount >= ?1 AND amount - ?1 <= ?4 - ?2";
   static constexpr const char* kRecord =
       "INSERT INTO spins (user_id, balance_type, bet, win, created_at) VALUES (?, ?, ?, ?, ?)";
   static constexpr const char* kBalances = "SELECT amount, gold FROM users WHERE id = ?";
+  std::vector<std::optional<SpinRecord>> results;
+  results.reserve(spins.size());
+  const std::string now = IsoNow();
   std::lock_guard lock(mutex_);
   Transaction tx(db_, &statements_);
-  {
-    Statement s(db_, type == BalanceType::Gold ? kGold : kMain, &statements_);
-    s.Bind(1, bet).Bind(2, win).Bind(3, userId);
-    s.Step();
-    if (s.constraintFailed || sqlite3_changes(db_) != 1) return std::nullopt;
-  }
-  SpinRecord result;
-  {
-    Statement record(db_, kRecord, &statements_);
-    record.Bind(1, userId).Bind(2, std::string(type == BalanceType::Gold ? "GOLD" : "MAIN_BALANCE"));
-    record.Bind(3, bet).Bind(4, win).Bind(5, IsoNow());
-    record.Step();
-    result.id = sqlite3_last_insert_rowid(db_);
-  }
-  {
-    Statement balances(db_, kBalances, &statements_);
-    balances.Bind(1, userId);
-    if (!balances.Step()) return std::nullopt;
-    result.balances = Balances{balances.Int(0), balances.Int(1)};
+  for (const SpinBooking& spin : spins) {
+    {
+      Statement s(db_, spin.type == BalanceType::Gold ? kGold : kMain, &statements_);
+      s.Bind(1, spin.bet).Bind(2, spin.win).Bind(3, spin.userId).Bind(4, kMaxMoney);
+      s.Step();
+      if (s.constraintFailed || sqlite3_changes(db_) != 1) {
+        results.emplace_back();
+        continue;
+      }
+    }
+    SpinRecord result;
+    {
+      Statement record(db_, kRecord, &statements_);
+      record.Bind(1, spin.userId).Bind(2, std::string(spin.type == BalanceType::Gold ? "GOLD" : "MAIN_BALANCE"));
+      record.Bind(3, spin.bet).Bind(4, spin.win).Bind(5, now);
+      record.Step();
+      if (record.constraintFailed) throw std::runtime_error("spin record refused");
+      result.id = sqlite3_last_insert_rowid(db_);
+    }
+    {
+      Statement balances(db_, kBalances, &statements_);
+      balances.Bind(1, spin.userId);
+      if (!balances.Step()) throw std::runtime_error("booked user vanished");
+      result.balances = Balances{balances.Int(0), balances.Int(1)};
+    }
+    results.push_back(result);
   }
   tx.Commit();
-  return result;
+  return results;
 }
 
 std::optional<Balances> Store::AddToMain(std::int64_t userId, std::int64_t delta) {
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
-  Statement s(db_, "UPDATE users SET amount = amount + ? WHERE id = ?");
-  s.Bind(1, delta).Bind(2, userId);
+  if (delta > kMaxMoney || delta < -kMaxMoney) return std::nullopt;
+  Statement s(db_, "UPDATE users SET amount = amount + ?1 WHERE id = ?2 AND amount <= ?3 - ?1");
+  s.Bind(1, delta).Bind(2, userId).Bind(3, kMaxMoney);
   s.Step();
   if (s.constraintFailed || sqlite3_changes(db_) != 1) return std::nullopt;
   std::optional<Balances> balances = ReadBalances(userId);
@@ -266,6 +291,9 @@ std::optional<Balances> Store::SetBalances(std::int64_t userId, std::optional<st
                                            std::optional<std::int64_t> gold,
                                            std::optional<std::int64_t> bank,
                                            std::optional<std::int64_t> bankGold) {
+  for (const auto& value : {amount, gold, bank, bankGold}) {
+    if (value && (*value < 0 || *value > kMaxMoney)) return std::nullopt;
+  }
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
   Statement s(db_,

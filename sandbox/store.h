@@ -2,6 +2,7 @@
 // Everything the sandbox keeps, in one SQLite database. One connection behind a mutex: the
 // sandbox serves a handful of players, and serialised writes keep every balance change atomic.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace sandbox {
+
+class Checkpointer;
 
 enum class BalanceType { Main, Gold };
 
@@ -32,6 +35,10 @@ struct UserRecord {
   int selectedProfile = 0;
 };
 
+// The largest balance, in the smallest unit: below 2^53, so every balance is exact both as an
+// SQLite integer and as the JSON number the app reads. Changes that would pass it are refused.
+inline constexpr std::int64_t kMaxMoney = 1'000'000'000'000'000;
+
 struct Balances {
   std::int64_t amount = 0;
   std::int64_t gold = 0;
@@ -40,6 +47,14 @@ struct Balances {
 struct SpinRecord {
   std::int64_t id = 0;  // the spin's number, sent back as `unique`
   Balances balances;
+};
+
+// One spin's change: `bet` taken from the named balance and `win` added to it.
+struct SpinBooking {
+  std::int64_t userId = 0;
+  BalanceType type = BalanceType::Main;
+  std::int64_t bet = 0;
+  std::int64_t win = 0;
 };
 
 struct StoredMessage {
@@ -90,8 +105,11 @@ class Store {
   // spin. Nothing (and no change) when the balance does not cover the bet or the user is gone.
   std::optional<SpinRecord> ApplySpin(std::int64_t userId, BalanceType type, std::int64_t bet,
                                       std::int64_t win);
-  // Adds `delta` to the main balance (a credited deposit); false for an unknown user or a
-  // result below zero.
+  // Books the spins in order in one transaction (one commit for all); each result as ApplySpin's.
+  // Throws, with none booked, when the transaction fails.
+  std::vector<std::optional<SpinRecord>> ApplySpins(const std::vector<SpinBooking>& spins);
+  // Adds `delta` to the main balance (a credited deposit); nothing for an unknown user or a
+  // result below zero or above kMaxMoney.
   std::optional<Balances> AddToMain(std::int64_t userId, std::int64_t delta);
   // Sets the given balances; members left empty stay as they are.
   std::optional<Balances> SetBalances(std::int64_t userId, std::optional<std::int64_t> amount,
@@ -130,6 +148,7 @@ class Store {
   sqlite3* db_ = nullptr;
   // Prepared statements of the hot paths (a spin, a token check), by their SQL text's address.
   std::unordered_map<const char*, sqlite3_stmt*> statements_;
+  std::unique_ptr<Checkpointer> checkpointer_;  // file databases only
 };
 
 // Current UTC time as ISO 8601 with milliseconds ("2026-01-02T03:04:05.678Z").

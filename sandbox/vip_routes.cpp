@@ -63,10 +63,7 @@ std::optional<std::int64_t> ClaimId(std::string_view route) {
   return id;
 }
 
-HttpResponse Wrong(const HttpRequest& req) {
-  return ErrorResponse(req.version(), http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
-                       "Method not allowed");
-}
+HttpResponse Wrong(const HttpRequest& req, http::verb allowed) { return MethodNotAllowed(req, allowed); }
 
 AdminResult AdminFailure(int status, std::string error) {
   return AdminResult{status, std::move(error), nullptr};
@@ -86,7 +83,7 @@ std::optional<HttpResponse> HandleVipRest(Context& context, const HttpRequest& r
                                           std::string_view route, std::int64_t userId) {
   const unsigned version = req.version();
   if (route == "user/vip") {
-    if (req.method() != http::verb::get) return Wrong(req);
+    if (req.method() != http::verb::get) return Wrong(req, http::verb::get);
     VipStore vip(*context.store);
     Json levels = Json::array();
     for (const VipLevelRow& level : VipLevels()) levels.push_back(LevelJson(level));
@@ -96,7 +93,7 @@ std::optional<HttpResponse> HandleVipRest(Context& context, const HttpRequest& r
     return LobbyJsonResponse(version, http::status::ok, records::Envelope(std::move(data), "OK"));
   }
   if (route == "user/vip/bonus/check") {
-    if (req.method() != http::verb::get) return Wrong(req);
+    if (req.method() != http::verb::get) return Wrong(req, http::verb::get);
     VipStore vip(*context.store);
     vip.OpenWelcomeBonus(userId, context.options.welcomeBonus);
     Json data = Json::array();
@@ -106,7 +103,7 @@ std::optional<HttpResponse> HandleVipRest(Context& context, const HttpRequest& r
   if (!route.starts_with("user/vip/bonus/")) return std::nullopt;
   auto id = ClaimId(route);
   if (!id) return ErrorResponse(version, http::status::not_found, "NOT_FOUND", "Not found");
-  if (req.method() != http::verb::post) return Wrong(req);
+  if (req.method() != http::verb::post) return Wrong(req, http::verb::post);
   VipStore vip(*context.store);
   ClaimResult claim = vip.Claim(userId, *id);
   switch (claim.outcome) {

@@ -334,11 +334,13 @@ std::optional<HttpResponse> HandleWalletRest(Context& context, const HttpRequest
     return ErrorResponse(req.version(), http::status::unauthorized, "UNAUTHORIZED",
                          "Valid bearer token required");
   }
-  auto expect = [&](http::verb verb) { return req.method() == verb; };
-  auto wrong = [&] {
-    return ErrorResponse(req.version(), http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
-                         "Method not allowed");
+  // Every route serves one method; the last one asked for is the one a refusal names.
+  http::verb wanted = http::verb::get;
+  auto expect = [&](http::verb verb) {
+    wanted = verb;
+    return req.method() == verb;
   };
+  auto wrong = [&] { return MethodNotAllowed(req, wanted); };
   const std::string base = BaseOf(req);
   if (route == kTransactions)
     return expect(http::verb::get) ? History(context, req, *userId) : wrong();

@@ -1,4 +1,6 @@
-// 200 game connections spinning as fast as the sandbox answers for 10 s on loopback. Checks that
+// 200 game connections spinning for 10 s on loopback, either as fast as the sandbox answers
+// (closed loop) or each at a fixed 10 spins a second (open loop, latency counted from the time
+// each spin was due, so a slow answer also delays the spins behind it in the figures). Checks that
 // every request got exactly one answer, no spin id repeats, and every user's balances equal the
 // start minus the bets plus the wins, both as the answers told and as the database holds them.
 #include <benchmark/benchmark.h>
@@ -7,6 +9,8 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
@@ -47,7 +51,12 @@ struct PlayerRun {
   std::vector<double> latenciesMs;
 };
 
-asio::awaitable<void> Play(std::uint16_t port, PlayerRun& run, Clock::time_point deadline) {
+constexpr auto kOpenLoopInterval = std::chrono::milliseconds(100);
+
+// `interval` zero: closed loop; otherwise one spin due every interval, from a phase that spreads
+// the connections over it.
+asio::awaitable<void> Play(std::uint16_t port, PlayerRun& run, Clock::time_point deadline,
+                           Clock::duration interval, Clock::duration phase) {
   auto token = asio::as_tuple(asio::use_awaitable);
   beast::websocket::stream<beast::tcp_stream> ws(co_await asio::this_coro::executor);
   auto [connectError] = co_await beast::get_lowest_layer(ws).async_connect(
@@ -67,12 +76,20 @@ asio::awaitable<void> Play(std::uint16_t port, PlayerRun& run, Clock::time_point
   }
   (void)opening;
   buffer.consume(buffer.size());
+  asio::steady_timer timer(co_await asio::this_coro::executor);
+  auto due = Clock::now() + phase;
   for (int i = 0; Clock::now() < deadline; ++i) {
+    if (interval.count() > 0) {
+      timer.expires_at(due);
+      co_await timer.async_wait(token);
+      if (Clock::now() >= deadline) break;
+    }
     const int bet = kBets[i % 5];
     const bool gold = i % 4 == 3;
     std::string request = json{{"event", "spin"}, {"userId", run.player.userId}, {"bet", bet},
                                {"type", gold ? "GOLD" : "MAIN_BALANCE"}}.dump();
-    auto sentAt = Clock::now();
+    auto sentAt = interval.count() > 0 ? due : Clock::now();
+    due += interval;
     auto [writeError, written] = co_await ws.async_write(asio::buffer(request), token);
     if (writeError) break;
     ++run.sent;
@@ -101,7 +118,7 @@ asio::awaitable<void> Play(std::uint16_t port, PlayerRun& run, Clock::time_point
   (void)closeError;
 }
 
-void BM_SandboxLoad(benchmark::State& state) {
+void RunLoad(benchmark::State& state, Clock::duration interval) {
   sandbox::SetLogLevel(sandbox::LogLevel::Error);
   for (auto _ : state) {
     sandbox::Server server;
@@ -116,7 +133,10 @@ void BM_SandboxLoad(benchmark::State& state) {
     asio::io_context io;
     const auto deadline = Clock::now() + kDuration;
     const auto started = Clock::now();
-    for (auto& run : runs) asio::co_spawn(io, Play(port, run, deadline), asio::detached);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      auto phase = interval * static_cast<long>(i) / static_cast<long>(runs.size());
+      asio::co_spawn(io, Play(port, runs[i], deadline, interval, phase), asio::detached);
+    }
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) threads.emplace_back([&] { io.run(); });
     for (auto& t : threads) t.join();
@@ -150,6 +170,7 @@ void BM_SandboxLoad(benchmark::State& state) {
     state.counters["spins_per_s"] = static_cast<double>(spins) / seconds;
     state.counters["p50_ms"] = percentile(0.50);
     state.counters["p99_ms"] = percentile(0.99);
+    state.counters["max_ms"] = latencies.empty() ? 0.0 : latencies.back();
     state.counters["spins"] = static_cast<double>(spins);
     state.counters["lost"] = static_cast<double>(lost);
     state.counters["duplicated"] = static_cast<double>(uniqueCount - uniques.size());
@@ -160,7 +181,10 @@ void BM_SandboxLoad(benchmark::State& state) {
     }
   }
 }
+void BM_SandboxLoad(benchmark::State& state) { RunLoad(state, Clock::duration::zero()); }
+void BM_SandboxLoadOpen(benchmark::State& state) { RunLoad(state, kOpenLoopInterval); }
 BENCHMARK(BM_SandboxLoad)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SandboxLoadOpen)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The server's own cost of one spin (parse, draw, evaluate, book in SQLite, build the answer),
 // without sockets, on a database file like the load run's.
