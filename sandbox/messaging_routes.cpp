@@ -185,9 +185,7 @@ std::optional<HttpResponse> HandleMessagingRest(Context& context, const HttpRequ
   MessagingStore store(*context.store);
   // Pictures are fetched by their address alone, as any picture on the web.
   if (picture) {
-    if (req.method() != http::verb::get)
-      return Refuse(req, http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
-                    "Method not allowed");
+    if (req.method() != http::verb::get) return MethodNotAllowed(req, http::verb::get);
     return ServePicture(store, req, route.substr(kPicturePrefix.size()));
   }
   auto agent = req.find("agentCode");
@@ -204,12 +202,9 @@ std::optional<HttpResponse> HandleMessagingRest(Context& context, const HttpRequ
 
   const std::string_view target(req.target().data(), req.target().size());
   const http::verb method = req.method();
-  auto wrongMethod = [&] {
-    return Refuse(req, http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
-                  "Method not allowed");
-  };
+  auto wrongMethod = [&](http::verb allowed) { return MethodNotAllowed(req, allowed); };
   if (route == "user/chat/messages") {
-    if (method != http::verb::get) return wrongMethod();
+    if (method != http::verb::get) return wrongMethod(http::verb::get);
     const int page = IntParameter(target, "page", 0, 0, 100000);
     const int size = IntParameter(target, "size", 20, 1, 100);
     return JsonAnswer(req.version(),
@@ -217,11 +212,11 @@ std::optional<HttpResponse> HandleMessagingRest(Context& context, const HttpRequ
                       "OK");
   }
   if (route == "user/chat/upload") {
-    if (method != http::verb::post) return wrongMethod();
+    if (method != http::verb::post) return wrongMethod(http::verb::post);
     return Upload(context, store, req, *userId);
   }
   if (route == "user/notifications") {
-    if (method != http::verb::get) return wrongMethod();
+    if (method != http::verb::get) return wrongMethod(http::verb::get);
     const int page = IntParameter(target, "page", 0, 0, 100000);
     const int size = IntParameter(target, "size", 15, 1, 100);
     return JsonAnswer(
@@ -230,7 +225,7 @@ std::optional<HttpResponse> HandleMessagingRest(Context& context, const HttpRequ
         "OK");
   }
   if (route.starts_with("user/notifications/") && route.ends_with("/read")) {
-    if (method != http::verb::post) return wrongMethod();
+    if (method != http::verb::post) return wrongMethod(http::verb::post);
     std::string_view idText = route.substr(19, route.size() - 19 - 5);
     std::int64_t id = 0;
     auto [ptr, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
@@ -241,7 +236,7 @@ std::optional<HttpResponse> HandleMessagingRest(Context& context, const HttpRequ
     return JsonAnswer(req.version(), Json{{"id", id}, {"read", true}}, "Marked as read");
   }
   if (route == "user/feedback") {
-    if (method != http::verb::post) return wrongMethod();
+    if (method != http::verb::post) return wrongMethod(http::verb::post);
     return Feedback(store, req, *userId);
   }
   return Refuse(req, http::status::not_found, "NOT_FOUND", "Not found");

@@ -113,10 +113,7 @@ std::optional<HttpResponse> HandleProfileRest(Context& context, const HttpReques
   if (route == "user/auth/fullname/update") handler = UpdateFullName;
   if (route == "user/auth/bind-account") handler = Bind;
   if (!handler) return std::nullopt;
-  if (req.method() != http::verb::put) {
-    return ErrorResponse(req.version(), http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
-                         "Method not allowed");
-  }
+  if (req.method() != http::verb::put) return MethodNotAllowed(req, http::verb::put);
   PlayerCheck player = CheckPlayer(context, req);
   if (player.refusal) return std::move(player.refusal);
   auto body = requests::ParseObject(req.body());

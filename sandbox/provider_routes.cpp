@@ -121,10 +121,7 @@ std::string BaseAddress(const HttpRequest& req) {
 std::optional<HttpResponse> HandleProviderLaunchRest(Context& context, const HttpRequest& req,
                                                      std::string_view route, std::int64_t userId) {
   if (route != "user/operators/launch-game") return std::nullopt;
-  if (req.method() != http::verb::post) {
-    return ErrorResponse(req.version(), http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
-                         "Method not allowed");
-  }
+  if (req.method() != http::verb::post) return MethodNotAllowed(req, http::verb::post);
   auto body = requests::ParseObject(req.body());
   if (!body)
     return ErrorResponse(req.version(), http::status::bad_request, "BAD_REQUEST", body.error);
@@ -157,8 +154,10 @@ std::optional<HttpResponse> HandleProviderPage(Context& context, const HttpReque
   if (!path.starts_with(kPagePrefix)) return std::nullopt;
   const std::string code(path.substr(kPagePrefix.size()));
   if (req.method() != http::verb::get) {
-    return HtmlResponse(req.version(), http::status::method_not_allowed,
-                        "<h1>Method not allowed</h1>");
+    HttpResponse refusal =
+        HtmlResponse(req.version(), http::status::method_not_allowed, "<h1>Method not allowed</h1>");
+    refusal.set(http::field::allow, "GET, HEAD");
+    return refusal;
   }
   const std::string_view target(req.target().data(), req.target().size());
   if (!PlainCode(code) || !ValidSession(context, QueryParameter(target, "session"), code)) {

@@ -140,10 +140,7 @@ HttpResponse AdminPath(Context& context, const HttpRequest& req, std::string_vie
 
 // The catalog's pictures are public, like a CDN's: no token, no agent code.
 HttpResponse PictureResponse(Context& context, const HttpRequest& req, std::string_view path) {
-  if (req.method() != http::verb::get) {
-    return ErrorResponse(req.version(), http::status::method_not_allowed, "METHOD_NOT_ALLOWED",
-                         "Method not allowed");
-  }
+  if (req.method() != http::verb::get) return MethodNotAllowed(req, http::verb::get);
   std::optional<Picture> picture = context.pictures.Serve(path);
   if (!picture) return ErrorResponse(req.version(), http::status::not_found, "NOT_FOUND", "Not found");
   HttpResponse res{http::status::ok, req.version()};

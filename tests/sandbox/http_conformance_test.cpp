@@ -111,6 +111,12 @@ TEST_F(HttpConformance, EveryMethodRefusalNamesTheAllowedMethods) {
            {"POST", "/api/v1/user/main-balance-transactions", "GET, HEAD"},
            {"GET", "/api/v1/user/main-balance-transactions/deposit", "POST"},
            {"PATCH", "/api/v1/user/bank/gold/withdraw", "POST"},
+           {"POST", "/api/v1/user/chat/messages", "GET, HEAD"},
+           {"GET", "/api/v1/user/feedback", "POST"},
+           {"POST", "/api/v1/user/auth/bind-account", "PUT"},
+           {"GET", "/api/v1/user/operators/launch-game", "POST"},
+           {"POST", "/images/games/sb-golden-buffalo.png", "GET, HEAD"},
+           {"POST", "/provider/games/sb-golden-buffalo", "GET, HEAD"},
        }) {
     std::string request =
         std::string(c.method) + " " + c.target +
