@@ -31,10 +31,6 @@ void SetAlpha(engine::Image* image, float alpha) {
   if (image) image->color.a = alpha;
 }
 
-void SetScale(engine::GameObject* object, float scale) {
-  if (object) object->transform().localScale = {scale, scale, 1};
-}
-
 }  // namespace
 
 engine::Image* BuffaloEverything::CellImage(int32_t cell) const {

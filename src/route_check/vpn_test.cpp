@@ -25,7 +25,8 @@ void VPNTest::Status(const std::string& text) {
 engine::Routine VPNTest::GetIP(std::function<void(const std::string&)> callback) {
   if (http) {
     for (const std::string& service : ipServices) {
-      platform::HttpRequest request{platform::HttpMethod::Get, service};
+      platform::HttpRequest request;
+      request.url = service;
       request.timeout = kLookupLimit;
       // While the tunnel is up the lookup goes through it, as a phone's traffic goes through
       // its VPN; before, it goes the direct way.

@@ -85,7 +85,8 @@ ClientWiring::ClientWiring(std::function<bool()> backKeyDown, const std::string&
   scenes::RegisterLoginScene({services, false, backKeyDown});
   impl_->gallery =
       std::make_unique<platform::SwitchableGalleryPicker>(platform::CreateDesktopGalleryPicker());
-  scenes::LobbySceneOptions lobbyOptions{services};
+  scenes::LobbySceneOptions lobbyOptions;
+  lobbyOptions.services = services;
   lobbyOptions.backKeyDown = backKeyDown;
   lobbyOptions.messaging = {impl_->webSockets, impl_->gallery.get(), {}};
   scenes::RegisterLobbyScene(lobbyOptions);

@@ -360,8 +360,11 @@ TEST_F(DriverTest, DumpsTapsAndUnknownsSayWhatThereIs) {
   EXPECT_EQ(std::count(shownNames.begin(), shownNames.end(), "Greeting"), 1);
   std::vector<std::string> allNames = names(r[2]["tree"][0]);
   EXPECT_EQ(std::count(allNames.begin(), allNames.end(), "Later"), 1);
-  for (const json& c : r[1]["tree"][0]["children"])
-    if (c["name"] == "Greeting") EXPECT_EQ(c["unicode"], kWelcome);
+  for (const json& c : r[1]["tree"][0]["children"]) {
+    if (c["name"] == "Greeting") {
+      EXPECT_EQ(c["unicode"], kWelcome);
+    }
+  }
   EXPECT_EQ(r[3]["error"], "bad_request");
   EXPECT_EQ(r[4]["error"], "not_found");
   EXPECT_NE(r[4]["message"].get<std::string>().find("nothing takes taps at (5000, 5000)"), std::string::npos);

@@ -46,13 +46,6 @@ engine::Text* CaptionedButton(const std::string& name, GameObject* parent, Vecto
   return Label(captionName, button, {0, 0}, size, fontSize, Color::White());
 }
 
-engine::Text* BurmeseText(const std::string& name, GameObject* parent, Vector2 position,
-                          Vector2 size, int fontSize, std::string_view text, Color color = kLight) {
-  auto* label = Label(name, parent, position, size, fontSize, color, burmese::Display(text));
-  label->isBurmese = true;
-  return label;
-}
-
 std::string_view CopyCaption() {
   return labels::kDepositPanel[0].burmese;
 }  // "Copy"
