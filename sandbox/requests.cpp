@@ -7,7 +7,8 @@ using nlohmann::json;
 
 constexpr std::size_t kMaxName = 64;
 constexpr std::size_t kMaxPassword = 128;
-constexpr std::size_t kMaxChat = 4000;
+// A chat message may fill the broker's frame (64 KiB), which bounds it already; it must not be
+// empty.
 
 template <typename T>
 Parsed<T> Fail(std::string error) {
@@ -187,7 +188,7 @@ Parsed<ChatPayload> ReadChat(const json& body) {
   auto message = OptionalString(body, "message", wrong);
   auto type = OptionalString(body, "type", wrong);
   if (wrong || !message) return Fail<ChatPayload>("message must be a string");
-  if (message->empty() || message->size() > kMaxChat) return Fail<ChatPayload>("message is empty or too long");
+  if (message->empty()) return Fail<ChatPayload>("message is empty");
   std::string kind = type.value_or("TEXT");
   if (kind != "TEXT" && kind != "IMAGE") return Fail<ChatPayload>("type must be TEXT or IMAGE");
   return Parsed<ChatPayload>{ChatPayload{*message, kind}, {}};

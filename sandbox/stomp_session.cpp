@@ -47,6 +47,7 @@ void StompSession::SendFrame(const stomp::Frame& frame) { Send(stomp::Serialize(
 void StompSession::SendError(const std::string& message, const std::string& detail) {
   LogWarning("STOMP session error: " + message);
   stomp::Frame error{"ERROR", {{"version", "1.2"}, {"content-type", "text/plain"}, {"message", message}}, detail};
+  if (!currentReceipt_.empty()) error.headers.emplace_back("receipt-id", currentReceipt_);
   error.headers.emplace_back("content-length", std::to_string(error.body.size()));
   SendFrame(error);
 }
@@ -115,6 +116,7 @@ bool StompSession::HandleConnect(const stomp::Frame& frame) {
 }
 
 bool StompSession::HandleFrame(const stomp::Frame& frame) {
+  currentReceipt_ = frame.Header("receipt").value_or("");
   const std::string& command = frame.command;
   if (command == "CONNECT" || command == "STOMP") return HandleConnect(frame);
   if (!userId_) {

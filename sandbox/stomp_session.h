@@ -40,6 +40,8 @@ class StompSession : public WsSession {
   std::shared_ptr<Context> context_;
   std::string handshakeAuthorization_;
   std::optional<std::int64_t> userId_;
+  // The receipt the frame being handled asked for: an ERROR answering it names it.
+  std::string currentReceipt_;
   int sendHeartbeatMs_ = 0;
   int expectHeartbeatMs_ = 0;
   std::chrono::steady_clock::time_point lastReceived_;

@@ -488,5 +488,29 @@ TEST_F(SandboxServer, StompProtocolFaultsGetAnErrorFrame) {
   }
 }
 
+// A chat message the frame limit allows keeps the session (there is no smaller cap), and an
+// ERROR answering a frame that asked for a receipt names it.
+TEST_F(SandboxServer, StompLongChatsKeepTheSessionAndErrorsNameTheirReceipt) {
+  Player p = MakeGuest(port);
+  StompClient client;
+  ASSERT_TRUE(client.Open(port));
+  client.Send(Connect(p.token));
+  ASSERT_EQ(client.Next()->command, "CONNECTED");
+  const std::string longText(20000, 'a');
+  client.Send({"SEND",
+               {{"destination", "/app/chat"}, {"receipt", "r-long"}},
+               json{{"message", longText}, {"type", "TEXT"}}.dump()});
+  auto receipt = client.Next();
+  ASSERT_TRUE(receipt);
+  EXPECT_EQ(receipt->command, "RECEIPT");
+  EXPECT_EQ(receipt->Header("receipt-id"), "r-long");
+
+  client.Send({"SEND", {{"destination", "/topic/all"}, {"receipt", "r-bad"}}, "{}"});
+  auto error = client.Next();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->command, "ERROR");
+  EXPECT_EQ(error->Header("receipt-id"), "r-bad");
+}
+
 }  // namespace
 }  // namespace sandbox
