@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sandbox/context.h"
 #include "sandbox/lobby_routes.h"
 #include "sandbox/records.h"
 
@@ -178,7 +179,7 @@ std::string QueryParameter(std::string_view target, std::string_view name) {
   return {};
 }
 
-std::optional<HttpResponse> HandleCatalogRest(Context&, const HttpRequest& req,
+std::optional<HttpResponse> HandleCatalogRest(Context& context, const HttpRequest& req,
                                               std::string_view route) {
   if (route != "user/operators/games" && route != "user/operators/products") return std::nullopt;
   if (req.method() != http::verb::get) {
@@ -190,13 +191,8 @@ std::optional<HttpResponse> HandleCatalogRest(Context&, const HttpRequest& req,
   const int size = IntParameter(target, "size", 150, 1, 150);
   const int page = IntParameter(target, "page", 0, 0, 100000);
 
-  // Picture addresses point back at the address the player reached this server on.
-  std::string base = "http://127.0.0.1/";
-  auto host = req.find(http::field::host);
-  if (host != req.end() && host->value().size() < 256 &&
-      host->value().find_first_of("/\\@?# ") == std::string_view::npos) {
-    base = "http://" + std::string(host->value()) + "/";
-  }
+  // Picture addresses are built on the server's public address.
+  const std::string& base = context.options.publicUrl;
 
   std::vector<Json> matching;
   for (std::size_t i = 0; i < std::size(kGames); ++i) {

@@ -55,7 +55,7 @@ std::optional<long long> ToInteger(const std::string& text) {
 int Usage() {
   std::cerr << "usage: casino-sandbox [--port N] [--db FILE] [--seed N] [--sign-window SECONDS]\n"
                "                      [--threads N] [--admin-key-file FILE] [--stomp-heartbeat-ms N]\n"
-               "                      [--initial-amount N] [--initial-gold N]\n"
+               "                      [--initial-amount N] [--initial-gold N] [--public-url URL]\n"
                "       casino-sandbox admin --port N [--key-file FILE] ACTION [key=value ...]\n"
                "                      [--json BODY]\n"
                "actions: users, deposit userId= amount=, set-balance userId= [amount= gold= bank=\n"
@@ -139,6 +139,14 @@ int RunServer(Args args) {
     auto number = ToInteger(value);
     if (arg == "--db") options.databasePath = value;
     else if (arg == "--admin-key-file") adminKeyFile = value;
+    else if (arg == "--public-url") {
+      // The base of the picture and page addresses handed out; an http(s) address with a host.
+      if (!(value.starts_with("http://") || value.starts_with("https://")) ||
+          value.find_first_of(" \\\"<>") != std::string::npos || value.size() > 200) {
+        return Usage();
+      }
+      options.publicUrl = value;
+    }
     else if (!number) return Usage();
     else if (arg == "--port" && *number >= 0 && *number <= 65535) options.port = static_cast<std::uint16_t>(*number);
     else if (arg == "--seed") options.seed = static_cast<std::uint64_t>(*number);

@@ -79,11 +79,6 @@ Json PageRecord(const Page<Row>& page, int number, int size, F record) {
   return out;
 }
 
-std::string HostOf(const HttpRequest& req) {
-  auto host = req.find(http::field::host);
-  return host == req.end() ? std::string("127.0.0.1") : std::string(host->value());
-}
-
 FormParse ReadForm(const HttpRequest& req) {
   auto type = req.find(http::field::content_type);
   return ParseMultipart(type == req.end()
@@ -109,7 +104,6 @@ HttpResponse Upload(Context& context, MessagingStore& store, const HttpRequest& 
   }
   const std::string type = file->data.starts_with("\xFF\xD8") ? "image/jpeg" : "image/png";
   const std::int64_t id = store.AddPicture(userId, type, file->data);
-  (void)context;
   LogInfo("Chat picture " + std::to_string(id) + " uploaded by user " + std::to_string(userId));
   HttpResponse res{http::status::ok, req.version()};
   res.set(http::field::server, "casino-sandbox");
@@ -118,7 +112,7 @@ HttpResponse Upload(Context& context, MessagingStore& store, const HttpRequest& 
   out["timestamp"] = IsoNow();
   out["errorCode"] = "";
   out["data"] =
-      "http://" + HostOf(req) + "/api/v1/" + std::string(kPicturePrefix) + std::to_string(id);
+      context.options.publicUrl + "api/v1/" + std::string(kPicturePrefix) + std::to_string(id);
   out["message"] = "Upload successful";
   res.body() = out.dump();
   return res;

@@ -107,15 +107,6 @@ HttpResponse HtmlResponse(unsigned version, http::status status, std::string bod
   return res;
 }
 
-std::string BaseAddress(const HttpRequest& req) {
-  auto host = req.find(http::field::host);
-  if (host != req.end() && host->value().size() < 256 &&
-      host->value().find_first_of("/\\@?# ") == std::string_view::npos) {
-    return "http://" + std::string(host->value()) + "/";
-  }
-  return "http://127.0.0.1/";
-}
-
 }  // namespace
 
 std::optional<HttpResponse> HandleProviderLaunchRest(Context& context, const HttpRequest& req,
@@ -141,7 +132,7 @@ std::optional<HttpResponse> HandleProviderLaunchRest(Context& context, const Htt
   }
   std::string data = product == kPageProductCode
                          ? GamePage(code, "PG " + code)
-                         : BaseAddress(req) + std::string(kPagePrefix.substr(1)) + code +
+                         : context.options.publicUrl + std::string(kPagePrefix.substr(1)) + code +
                                "?session=" + Session(context, userId, code);
   LogInfo("Provider game launch for user " + std::to_string(userId) + " (" + code + ", product " +
           std::to_string(product) + ")");

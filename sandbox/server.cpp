@@ -110,6 +110,9 @@ std::uint16_t Server::Start(const ServerOptions& options) {
                              std::to_string(effective.port) + ": " + ec.message());
   }
   impl_->port = acceptor->local_endpoint().port();
+  std::string& base = context->options.publicUrl;
+  if (base.empty()) base = "http://" + effective.host + ":" + std::to_string(impl_->port) + "/";
+  if (base.back() != '/') base += '/';
   asio::co_spawn(*io, AcceptLoop(context, *acceptor), asio::detached);
   impl_->context = context;
   impl_->admin = std::make_unique<Admin>(*context);

@@ -25,6 +25,10 @@ struct InfoSettings {
 struct ServerOptions {
   std::string host = "127.0.0.1";
   std::uint16_t port = 0;  // 0 = any free port
+  // The address players reach this server on ("http://games.example:8080/"), the base of every
+  // picture and page address it hands out; empty = http://HOST:PORT/ of the listener. A request's
+  // own Host header never steers those addresses.
+  std::string publicUrl;
   // SQLite file; empty = "sandbox.db" in a fresh temporary folder; ":memory:" for tests.
   std::string databasePath;
   // Fixed RNG seed for reproducible spins; unseeded spins use the cryptographic source.

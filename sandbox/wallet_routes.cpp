@@ -58,16 +58,6 @@ HttpResponse Ok(const HttpRequest& req, Json data, const std::string& message = 
                            records::Envelope(std::move(data), message));
 }
 
-// Picture addresses point back at the address the player reached this server on.
-std::string BaseOf(const HttpRequest& req) {
-  auto host = req.find(http::field::host);
-  if (host != req.end() && host->value().size() < 256 &&
-      host->value().find_first_of("/\\@?# ") == std::string_view::npos) {
-    return "http://" + std::string(host->value()) + "/";
-  }
-  return "http://127.0.0.1/";
-}
-
 Json MethodJson(const PaymentMethod& m, const std::string& base, bool detail) {
   Json out;
   if (!detail) {
@@ -341,7 +331,7 @@ std::optional<HttpResponse> HandleWalletRest(Context& context, const HttpRequest
     return req.method() == verb;
   };
   auto wrong = [&] { return MethodNotAllowed(req, wanted); };
-  const std::string base = BaseOf(req);
+  const std::string& base = context.options.publicUrl;
   if (route == kTransactions)
     return expect(http::verb::get) ? History(context, req, *userId) : wrong();
   const std::string_view sub = route.substr(std::min(route.size(), kTransactions.size() + 1));

@@ -154,5 +154,21 @@ TEST_F(HttpConformance, ExpectContinueIsAnsweredBeforeTheBodyOrWithTheFinalStatu
   EXPECT_EQ(refused[0].status, 413);
 }
 
+// The addresses the sandbox hands out are built on its own public address: a request that names
+// another host cannot make the catalog point players anywhere else.
+TEST_F(HttpConformance, HandedOutAddressesIgnoreTheRequestsHost) {
+  Player guest = MakeGuest(port);
+  const std::string request =
+      "GET /api/v1/user/operators/games?gameType=HOT_SLOT HTTP/1.1\r\nHost: evil.example\r\n"
+      "agentCode: TEST\r\nAuthorization: Bearer " + guest.token + "\r\n\r\n";
+  auto answers = Exchange(request, 1, false);
+  ASSERT_EQ(answers.size(), 1u);
+  ASSERT_EQ(answers[0].status, 200) << answers[0].body;
+  EXPECT_EQ(answers[0].body.find("evil.example"), std::string::npos);
+  EXPECT_NE(answers[0].body.find("http://127.0.0.1:" + std::to_string(port) + "/images/"),
+            std::string::npos)
+      << answers[0].body.substr(0, 400);
+}
+
 }  // namespace
 }  // namespace sandbox

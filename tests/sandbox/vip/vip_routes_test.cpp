@@ -192,7 +192,7 @@ TEST_F(LobbyEndpoints, GameListsBySeededType) {
       EXPECT_EQ(game["gameType"], c.type);
       EXPECT_FALSE(game["gameCode"].get<std::string>().empty());
       EXPECT_TRUE(
-          game["imageUrl"].get<std::string>().starts_with("http://127.0.0.1/images/games/"));
+          game["imageUrl"].get<std::string>().starts_with("http://127.0.0.1:" + std::to_string(port) + "/images/games/"));
     }
   }
   json slots = Get("/api/v1/user/operators/games?size=150&page=0&gameTypeId=&gameType=HOT_SLOT",
@@ -218,7 +218,10 @@ TEST_F(LobbyEndpoints, CatalogPicturesAreServedAsTheirNamesSayAndCountedPerPath)
       for (const char* key : {"imageUrl", "jackpotLogoImageUrl", "jackpotBarBigImageUrl",
                               "jackpotBarSmallImageUrl"}) {
         std::string url = game[key];
-        if (!url.empty()) paths.push_back(url.substr(std::string("http://127.0.0.1").size()));
+        const std::string base = "http://127.0.0.1:" + std::to_string(port);
+        if (url.empty()) continue;
+        EXPECT_EQ(url.substr(0, base.size()), base);
+        paths.push_back(url.substr(base.size()));
       }
     }
   }
