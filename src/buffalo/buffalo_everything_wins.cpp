@@ -56,22 +56,7 @@ void BuffaloEverything::PlayBuffaloWins() {
 }
 
 void BuffaloEverything::BuildSymbolWinGroups() {
-  symbolWinGroups.Clear();
-  std::vector<int32_t> wilds;
-  for (int32_t c = 0; c < static_cast<int32_t>(finalEffectStates.size()); ++c) {
-    if (!finalEffectStates[c]) continue;
-    const int32_t reel = c / visibleCount, cell = c % visibleCount;
-    if (!LatestMatrix.Contains(reel, cell)) continue;
-    const int32_t s = LatestMatrix.At(reel, cell);
-    if (s == reel::kScatter) continue;
-    if (s == reel::kWild) {
-      wilds.push_back(c);
-      continue;
-    }
-    symbolWinGroups.Add(s, c);
-  }
-  // Wilds take part in every symbol's win; wins of wilds alone make no group.
-  if (!wilds.empty()) symbolWinGroups.AddToAll(wilds);
+  symbolWinGroups.Build(LatestMatrix, finalEffectStates, visibleCount);
 }
 
 engine::Routine BuffaloEverything::ShowCellEffects() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "buffalo/number_text.h"
+#include "buffalo/records.h"
+#include "buffalo/reel_math.h"
 
 namespace buffalo {
 
@@ -55,6 +57,26 @@ void SymbolWinGroups::Add(int32_t symbol, int32_t cell) {
   } else {
     it->second.push_back(cell);
   }
+}
+
+void SymbolWinGroups::Build(const Matrix& grid, const std::vector<bool>& winning,
+                            int32_t visibleCount) {
+  Clear();
+  if (visibleCount <= 0) return;
+  std::vector<int32_t> wilds;
+  for (int32_t c = 0; c < static_cast<int32_t>(winning.size()); ++c) {
+    if (!winning[c]) continue;
+    const int32_t r = c / visibleCount, row = c % visibleCount;
+    if (!grid.Contains(r, row)) continue;
+    const int32_t s = grid.At(r, row);
+    if (s == reel::kScatter) continue;
+    if (s == reel::kWild) {
+      wilds.push_back(c);
+      continue;
+    }
+    Add(s, c);
+  }
+  if (!wilds.empty()) AddToAll(wilds);
 }
 
 void SymbolWinGroups::AddToAll(const std::vector<int32_t>& cells) {

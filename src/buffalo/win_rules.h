@@ -9,6 +9,8 @@
 
 namespace buffalo {
 
+class Matrix;
+
 enum class WinTier { None, Big, Super, Mega };
 
 // Big from 5 times the bet, super from 7, mega from 10.1 (compared in tenths, so a win of
@@ -45,6 +47,10 @@ class SymbolWinGroups {
   // Null when the symbol has no group.
   const std::vector<int32_t>* Find(int32_t symbol) const;
   std::vector<int32_t> Keys() const;
+  // Anew from a stopped grid: each winning cell joins its symbol's group, scatters join none,
+  // and the winning wilds join every group (wins of wilds alone make no group). Cell c is reel
+  // c / visibleCount, row c % visibleCount.
+  void Build(const Matrix& grid, const std::vector<bool>& winning, int32_t visibleCount);
   const std::vector<Group>& groups() const { return groups_; }
 
  private:

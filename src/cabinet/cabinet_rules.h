@@ -14,28 +14,29 @@ namespace cabinet {
 
 using buffalo::Scale3;
 
+// The cabinet's reels are the Buffalo reels but for their first stop time.
 namespace reel {
-inline constexpr int kTotalIcons = 15;
-inline constexpr int kVisibleCount = 4;
-inline constexpr float kIconHeight = 150;
-inline constexpr float kTopPosition = kIconHeight * (kTotalIcons - kVisibleCount);  // 1650
-inline constexpr float kScrollSpeed = 300;
-inline constexpr float kAcceleration = 6;
-inline constexpr float kShuffleInterval = 0.15f;
+using buffalo::reel::kBoostSpeedPerReel;
+using buffalo::reel::kBuffalo;
+using buffalo::reel::kIconHeight;
+using buffalo::reel::kOvershootDuration;
+using buffalo::reel::kOvershootPosition;
+using buffalo::reel::kRestPosition;
+using buffalo::reel::kRestTolerance;
+using buffalo::reel::kScatter;
+using buffalo::reel::kScatterGrowDuration;
+using buffalo::reel::kScatterGrownScale;
+using buffalo::reel::kScatterLandScale;
+using buffalo::reel::kScrollSpeed;
+using buffalo::reel::kSettleSmoothTime;
+using buffalo::reel::kShuffleInterval;
+using buffalo::reel::kStopTimeStep;
+using buffalo::reel::kTopPosition;
+using buffalo::reel::kTotalIcons;
+using buffalo::reel::kVisibleCount;
+using buffalo::reel::kWild;
+inline constexpr float kAcceleration = buffalo::reel::kAccelerationSpeed;
 inline constexpr float kFirstStopTime = 0.85f;
-inline constexpr float kStopTimeStep = 0.25f;
-inline constexpr float kBoostSpeedPerReel = 2000;
-inline constexpr float kOvershootPosition = 60;
-inline constexpr float kOvershootDuration = 0.1f;
-inline constexpr float kRestPosition = 177;
-inline constexpr float kRestTolerance = 0.5f;
-inline constexpr float kSettleSmoothTime = 0.08f;
-inline constexpr float kScatterGrowDuration = 0.3f;
-inline constexpr Scale3 kScatterLandScale{1.25f, 1.4f, 1};
-inline constexpr Scale3 kScatterGrownScale{1.12f, 1.35f, 1};
-inline constexpr int kBuffalo = 10;
-inline constexpr int kWild = 11;
-inline constexpr int kScatter = 12;
 }  // namespace reel
 
 // Seconds reel `reel` rolls at least: 0.85, 1.1, 1.35, 1.6, 1.85.

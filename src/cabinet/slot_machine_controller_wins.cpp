@@ -55,21 +55,7 @@ void WinTapCatcher::OnPointerDown(engine::PointerEvent&) {
 void SlotMachineController::BuildWinGroups() {
   symbolWinGroups.Clear();
   if (!Manager()) return;
-  const Matrix& matrix = Manager()->LatestMatrix;
-  std::vector<int32_t> wilds;
-  for (int32_t k = 0; k < static_cast<int32_t>(finalEffectStates.size()); ++k) {
-    if (!finalEffectStates[k]) continue;
-    const int32_t r = k / visibleCount, row = k % visibleCount;
-    if (!matrix.Contains(r, row)) continue;
-    const int32_t s = matrix.At(r, row);
-    if (s == reel::kScatter) continue;
-    if (s == reel::kWild) {
-      wilds.push_back(k);
-      continue;
-    }
-    symbolWinGroups.Add(s, k);
-  }
-  if (!wilds.empty()) symbolWinGroups.AddToAll(wilds);
+  symbolWinGroups.Build(Manager()->LatestMatrix, finalEffectStates, visibleCount);
 }
 
 engine::Routine SlotMachineController::WalkCellEffects() {
