@@ -1020,7 +1020,7 @@ struct Renderer::Impl {
     // The caret stands after the drawn form of what precedes it, so Burmese is measured in
     // its display form, as it was drawn.
     std::string prefix = Utf8Prefix(field.displayText(), field.caretPosition());
-    if (burmese::ContainsMyanmar(prefix)) prefix = burmese::Display(prefix);
+    if (burmese::ContainsMyanmar(prefix)) prefix = FieldShown(prefix);  // cached, not per frame
     Quad line;
     float x = 0;
     if (placed != placedTexts.end()) {
