@@ -15,7 +15,8 @@ namespace sandbox {
 
 class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
  public:
-  using Stream = boost::beast::websocket::stream<boost::beast::tcp_stream>;
+  // Built without permessage-deflate, which the sandbox never accepts.
+  using Stream = boost::beast::websocket::stream<boost::beast::tcp_stream, false>;
 
   explicit WsSession(boost::beast::tcp_stream stream) : ws_(std::move(stream)) {}
   virtual ~WsSession() = default;

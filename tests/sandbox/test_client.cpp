@@ -1,9 +1,11 @@
 #include "test_client.h"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
@@ -38,52 +40,75 @@ Headers PlayerHeaders(const std::string& token) {
   return headers;
 }
 
+struct WsClient::Impl {
+  asio::io_context io;
+  beast::websocket::stream<beast::tcp_stream, false> ws{io};
+  int refusalStatus = 0;
+  std::string subprotocol;
+  bool closed = false;
+};
+
+WsClient::WsClient() : impl_(std::make_unique<Impl>()) {}
+WsClient::~WsClient() = default;
+
+int WsClient::refusalStatus() const {
+  return impl_->refusalStatus;
+}
+
+std::string WsClient::acceptedSubprotocol() const {
+  return impl_->subprotocol;
+}
+
+bool WsClient::closed() const {
+  return impl_->closed;
+}
+
 bool WsClient::Connect(std::uint16_t port, const std::string& target, const std::string& subprotocol,
                        const Headers& headers) {
-  beast::get_lowest_layer(ws_).connect(
+  beast::get_lowest_layer(impl_->ws).connect(
       asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-  ws_.set_option(beast::websocket::stream_base::decorator([=](beast::websocket::request_type& req) {
+  impl_->ws.set_option(beast::websocket::stream_base::decorator([=](beast::websocket::request_type& req) {
     if (!subprotocol.empty()) req.set(http::field::sec_websocket_protocol, subprotocol);
     for (const auto& [name, value] : headers) req.set(name, value);
   }));
   beast::websocket::response_type res;
   beast::error_code ec;
-  ws_.handshake(res, "127.0.0.1", target, ec);
+  impl_->ws.handshake(res, "127.0.0.1", target, ec);
   if (ec) {
-    refusalStatus_ = static_cast<int>(res.result_int());
+    impl_->refusalStatus = static_cast<int>(res.result_int());
     return false;
   }
   if (auto it = res.find(http::field::sec_websocket_protocol); it != res.end()) {
-    subprotocol_ = std::string(it->value());
+    impl_->subprotocol = std::string(it->value());
   }
   return true;
 }
 
 void WsClient::SendText(const std::string& text) {
-  ws_.text(true);
-  ws_.write(asio::buffer(text));
+  impl_->ws.text(true);
+  impl_->ws.write(asio::buffer(text));
 }
 
 void WsClient::SendBinary(const std::string& bytes) {
-  ws_.binary(true);
-  ws_.write(asio::buffer(bytes));
-  ws_.text(true);
+  impl_->ws.binary(true);
+  impl_->ws.write(asio::buffer(bytes));
+  impl_->ws.text(true);
 }
 
 std::optional<std::string> WsClient::Read(std::chrono::milliseconds timeout) {
-  if (closed_) return std::nullopt;
+  if (impl_->closed) return std::nullopt;
   beast::flat_buffer buffer;
   beast::error_code result;
   bool done = false;
-  beast::get_lowest_layer(ws_).expires_after(timeout);
-  ws_.async_read(buffer, [&](beast::error_code ec, std::size_t) {
+  beast::get_lowest_layer(impl_->ws).expires_after(timeout);
+  impl_->ws.async_read(buffer, [&](beast::error_code ec, std::size_t) {
     result = ec;
     done = true;
   });
-  io_.restart();
-  io_.run();
+  impl_->io.restart();
+  impl_->io.run();
   if (!done || result) {
-    closed_ = true;
+    impl_->closed = true;
     return std::nullopt;
   }
   return beast::buffers_to_string(buffer.data());

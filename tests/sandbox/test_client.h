@@ -2,14 +2,12 @@
 // Plain Beast clients for driving a sandbox on loopback in tests and the load benchmark.
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/websocket/stream.hpp>
 #include <nlohmann/json.hpp>
 
 #include "sandbox/server.h"
@@ -30,26 +28,26 @@ HttpResult Http(std::uint16_t port, const std::string& method, const std::string
 // The usual headers of a player call: agentCode, JSON, and the bearer token when given.
 Headers PlayerHeaders(const std::string& token = {});
 
+// The Beast stream stays in test_client.cpp, so the tests that use this client do not compile it.
 class WsClient {
  public:
+  WsClient();
+  ~WsClient();
   // Opens the WebSocket; false (with the HTTP status of the refusal) when the upgrade fails.
   bool Connect(std::uint16_t port, const std::string& target, const std::string& subprotocol = {},
                const Headers& headers = {});
-  int refusalStatus() const { return refusalStatus_; }
-  std::string acceptedSubprotocol() const { return subprotocol_; }
+  int refusalStatus() const;
+  std::string acceptedSubprotocol() const;
 
   void SendText(const std::string& text);
   void SendBinary(const std::string& bytes);
   // The next message, or nothing when none arrives in time or the connection ended.
   std::optional<std::string> Read(std::chrono::milliseconds timeout = std::chrono::seconds(5));
-  bool closed() const { return closed_; }
+  bool closed() const;
 
  private:
-  boost::asio::io_context io_;
-  boost::beast::websocket::stream<boost::beast::tcp_stream> ws_{io_};
-  int refusalStatus_ = 0;
-  std::string subprotocol_;
-  bool closed_ = false;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // A player with a token and game-server credentials, made through the REST API.

@@ -3,9 +3,11 @@
 #include <openssl/x509_vfy.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/connect.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
@@ -81,7 +83,7 @@ class Transport {
 template <class NextLayer>
 class Session : public Transport, public std::enable_shared_from_this<Session<NextLayer>> {
  public:
-  static constexpr bool kSecure = !std::is_same_v<NextLayer, beast::tcp_stream>;
+  static constexpr bool kSecure = !std::is_same_v<NextLayer, tcp::socket>;
 
   template <class... Args>
   Session(std::shared_ptr<detail::WebSocketMailbox> mailbox, WebSocketUrl url,
@@ -99,14 +101,24 @@ class Session : public Transport, public std::enable_shared_from_this<Session<Ne
       co_return Fail("could not resolve " + url_.host + ": " + resolveError.message());
     if (stopped_) co_return Finish(kCloseAbnormal);
 
-    auto& tcpStream = beast::get_lowest_layer(ws_);
-    tcpStream.expires_after(kConnectTimeout);
-    auto [connectError, endpoint] = co_await tcpStream.async_connect(endpoints, kTuple);
+    // Connecting and the TLS handshake share one deadline; closing the socket ends either. A
+    // plain socket with a timer of its own instead of Beast's timed stream keeps this file's
+    // compile time down.
+    auto& socket = beast::get_lowest_layer(ws_);
+    net::steady_timer deadline(ws_.get_executor(), kConnectTimeout);
+    deadline.async_wait([this, self](beast::error_code error) {
+      if (error) return;
+      timedOut_ = true;
+      beast::error_code ignored;
+      beast::get_lowest_layer(ws_).close(ignored);
+    });
+    auto [connectError, endpoint] = co_await net::async_connect(socket, endpoints, kTuple);
     if (connectError)
-      co_return Fail("could not connect to " + url_.HostHeader() + ": " + connectError.message());
+      co_return Fail("could not connect to " + url_.HostHeader() + ": " +
+                     (timedOut_ ? std::string("timed out") : connectError.message()));
     if (stopped_) co_return Finish(kCloseAbnormal);
     beast::error_code ignored;
-    tcpStream.socket().set_option(tcp::no_delay(true), ignored);
+    socket.set_option(tcp::no_delay(true), ignored);
 
     if constexpr (kSecure) {
       SSL* ssl = ws_.next_layer().native_handle();
@@ -118,8 +130,8 @@ class Session : public Transport, public std::enable_shared_from_this<Session<Ne
       }
       auto [tlsError] = co_await ws_.next_layer().async_handshake(ssl::stream_base::client, kTuple);
       if (tlsError) {
-        std::string text =
-            "TLS handshake with " + url_.HostHeader() + " failed: " + tlsError.message();
+        std::string text = "TLS handshake with " + url_.HostHeader() +
+                           " failed: " + (timedOut_ ? "timed out" : tlsError.message());
         long verify = SSL_get_verify_result(ssl);
         if (verify != X509_V_OK)
           text += std::string(" (") + X509_verify_cert_error_string(verify) + ")";
@@ -128,7 +140,7 @@ class Session : public Transport, public std::enable_shared_from_this<Session<Ne
       if (stopped_) co_return Finish(kCloseAbnormal);
     }
 
-    tcpStream.expires_never();
+    deadline.cancel();
     websocket::stream_base::timeout timeouts =
         websocket::stream_base::timeout::suggested(beast::role_type::client);
     timeouts.handshake_timeout = kConnectTimeout;
@@ -179,7 +191,8 @@ class Session : public Transport, public std::enable_shared_from_this<Session<Ne
     if (!open_) {
       // Still connecting: drop the attempt.
       stopped_ = true;
-      beast::get_lowest_layer(ws_).cancel();
+      beast::error_code ignored;  // the socket may not be open yet
+      beast::get_lowest_layer(ws_).cancel(ignored);
       return;
     }
     StartClose();
@@ -220,7 +233,8 @@ class Session : public Transport, public std::enable_shared_from_this<Session<Ne
     // The pending read completes as well and ends the session; with nothing to read (the
     // peer is gone) make sure it does.
     if (error && error != net::ssl::error::stream_truncated) {
-      beast::get_lowest_layer(ws_).cancel();
+      beast::error_code ignored;
+      beast::get_lowest_layer(ws_).cancel(ignored);
     }
   }
 
@@ -248,19 +262,22 @@ class Session : public Transport, public std::enable_shared_from_this<Session<Ne
   void Finish(int code) {
     mailbox_->Closed(code);
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    beast::get_lowest_layer(ws_).close(ignored);
   }
 
   std::shared_ptr<detail::WebSocketMailbox> mailbox_;
   WebSocketUrl url_;
   WebSocketOptions options_;
-  websocket::stream<NextLayer> ws_;
+  // permessage-deflate is never offered, so the stream is built without it (its code would
+  // double what this file costs to compile).
+  websocket::stream<NextLayer, false> ws_;
   std::deque<Outgoing> outgoing_;
   bool open_ = false;
   bool writing_ = false;
   bool closing_ = false;
   bool closeRequested_ = false;
   bool stopped_ = false;
+  bool timedOut_ = false;
   int closeCode_ = kCloseNormal;
 };
 
@@ -299,12 +316,12 @@ class BeastWebSocket : public WebSocket {
         }
       }
       context->set_verify_mode(ssl::verify_peer);
-      auto session = std::make_shared<Session<ssl::stream<beast::tcp_stream>>>(
+      auto session = std::make_shared<Session<ssl::stream<tcp::socket>>>(
           mailbox(), *parsed, options(), *io_, *context);
       Launch(session, context);
     } else {
       auto session =
-          std::make_shared<Session<beast::tcp_stream>>(mailbox(), *parsed, options(), *io_);
+          std::make_shared<Session<tcp::socket>>(mailbox(), *parsed, options(), *io_);
       Launch(session, nullptr);
     }
   }

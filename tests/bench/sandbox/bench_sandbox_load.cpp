@@ -58,7 +58,7 @@ constexpr auto kOpenLoopInterval = std::chrono::milliseconds(100);
 asio::awaitable<void> Play(std::uint16_t port, PlayerRun& run, Clock::time_point deadline,
                            Clock::duration interval, Clock::duration phase) {
   auto token = asio::as_tuple(asio::use_awaitable);
-  beast::websocket::stream<beast::tcp_stream> ws(co_await asio::this_coro::executor);
+  beast::websocket::stream<beast::tcp_stream, false> ws(co_await asio::this_coro::executor);
   auto [connectError] = co_await beast::get_lowest_layer(ws).async_connect(
       asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), token);
   auto [handshakeError] = co_await ws.async_handshake("127.0.0.1", run.player.GameTarget(), token);

@@ -49,7 +49,9 @@ TestHttpRequest Record(const http::request<http::string_body, Fields>& request) 
   return out;
 }
 
-// An io_context on its own thread, listening on 127.0.0.1 with an ephemeral port.
+// An io_context on its own thread, listening on 127.0.0.1 with an ephemeral port. Streams are plain
+// sockets without Beast's timers and WebSockets without permessage-deflate: the tests need
+// neither, and leaving them out more than halves what this file costs to compile.
 struct ServerBase {
   net::io_context io{1};
   tcp::acceptor acceptor{io};
@@ -125,13 +127,13 @@ struct LoopbackHttpServer::Impl : ServerBase {
       if (tls) {
         net::co_spawn(io, ServeTls(std::move(socket)), net::detached);
       } else {
-        net::co_spawn(io, Serve(beast::tcp_stream(std::move(socket))), net::detached);
+        net::co_spawn(io, Serve(std::move(socket)), net::detached);
       }
     }
   }
 
   net::awaitable<void> ServeTls(tcp::socket socket) {
-    ssl::stream<beast::tcp_stream> stream(std::move(socket), *tls);
+    ssl::stream<tcp::socket> stream(std::move(socket), *tls);
     auto [error] = co_await stream.async_handshake(ssl::stream_base::server, kTuple);
     if (error) co_return;  // the client refused the certificate
     co_await Serve(std::move(stream));
@@ -225,7 +227,7 @@ struct LoopbackWebSocketServer::Impl : ServerBase, std::enable_shared_from_this<
   template <class NextLayer>
   struct Session : Connection, std::enable_shared_from_this<Session<NextLayer>> {
     Impl* server;
-    websocket::stream<NextLayer> ws;
+    websocket::stream<NextLayer, false> ws;
     std::deque<std::pair<std::string, bool>> outgoing;
     bool writing = false;
 
@@ -234,7 +236,7 @@ struct LoopbackWebSocketServer::Impl : ServerBase, std::enable_shared_from_this<
 
     net::awaitable<void> Run() {
       auto self = this->shared_from_this();
-      if constexpr (!std::is_same_v<NextLayer, beast::tcp_stream>) {
+      if constexpr (!std::is_same_v<NextLayer, tcp::socket>) {
         auto [error] = co_await ws.next_layer().async_handshake(ssl::stream_base::server, kTuple);
         if (error) co_return;
       }
@@ -312,7 +314,7 @@ struct LoopbackWebSocketServer::Impl : ServerBase, std::enable_shared_from_this<
 
     void Crash() override {
       beast::error_code ignored;
-      beast::get_lowest_layer(ws).socket().close(ignored);
+      beast::get_lowest_layer(ws).close(ignored);
     }
   };
 
@@ -321,12 +323,12 @@ struct LoopbackWebSocketServer::Impl : ServerBase, std::enable_shared_from_this<
       auto [error, socket] = co_await acceptor.async_accept(kTuple);
       if (error) co_return;
       if (tls) {
-        auto session = std::make_shared<Session<ssl::stream<beast::tcp_stream>>>(
-            this, beast::tcp_stream(std::move(socket)), *tls);
+        auto session = std::make_shared<Session<ssl::stream<tcp::socket>>>(
+            this, std::move(socket), *tls);
         net::co_spawn(io, session->Run(), net::detached);
       } else {
-        auto session = std::make_shared<Session<beast::tcp_stream>>(
-            this, beast::tcp_stream(std::move(socket)));
+        auto session = std::make_shared<Session<tcp::socket>>(
+            this, std::move(socket));
         net::co_spawn(io, session->Run(), net::detached);
       }
     }
