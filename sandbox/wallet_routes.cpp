@@ -4,6 +4,7 @@
 #include <boost/beast/http/field.hpp>
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -216,16 +217,21 @@ HttpResponse TransferAnswer(Context& context, const HttpRequest& req, std::int64
   // The amount travels as a string of decimal digits; a JSON number is refused.
   auto text = requests::StringMember(*body.value, "amount");
   if (!text) return Bad(req, "BAD_AMOUNT", "amount must be a string of decimal digits");
-  if (text->empty() || text->size() > 10 ||
-      text->find_first_not_of("0123456789") != std::string::npos) {
-    return Bad(req, "BAD_AMOUNT", "amount must be a positive whole number");
+  std::int64_t amount = 0;
+  const char* end = text->data() + text->size();
+  const auto parsed = std::from_chars(text->data(), end, amount);
+  if (parsed.ec != std::errc() || parsed.ptr != end || amount <= 0 || amount > kMaxMoney) {
+    return Bad(req, "BAD_AMOUNT", "amount must be a whole number from 1 to " +
+                                      std::to_string(kMaxMoney));
   }
-  const std::int64_t amount = std::stoll(*text);
-  if (amount <= 0) return Bad(req, "BAD_AMOUNT", "amount must be a positive whole number");
   WalletStore wallet(*context.store);
   WalletOutcome outcome = wallet.Transfer(userId, route.asset, route.direction, amount);
   if (outcome == WalletOutcome::Short)
     return Bad(req, "INSUFFICIENT_BALANCE", "Insufficient balance");
+  if (outcome == WalletOutcome::PassesLimit) {
+    return ErrorResponse(req.version(), http::status::conflict, "BALANCE_LIMIT",
+                         "The balance would pass " + std::to_string(kMaxMoney));
+  }
   auto user = context.store->GetUser(userId);
   if (outcome != WalletOutcome::Done || !user) {
     return ErrorResponse(req.version(), http::status::unauthorized, "UNAUTHORIZED", "Unknown user");
@@ -397,6 +403,8 @@ std::optional<AdminResult> HandleWalletAdmin(Context& context, std::string_view 
     if (result.outcome == WalletOutcome::AlreadyDecided) {
       return AdminFailure(409, "the request is already decided");
     }
+    if (result.outcome == WalletOutcome::PassesLimit)
+      return AdminFailure(409, "the balance would pass " + std::to_string(kMaxMoney));
     if (result.outcome != WalletOutcome::Done)
       return AdminFailure(500, "the request could not be decided");
     LogInfo(std::string(KindName(d.kind)) + " request " + std::to_string(*id) + " of user " +

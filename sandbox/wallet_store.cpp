@@ -223,10 +223,14 @@ WalletResult WalletStore::Decide(std::int64_t userId, std::int64_t requestId, Re
     // A credited deposit adds to the main balance; a refused payout gives back what it took.
     const bool credit = (kind == RequestKind::Deposit) == approve;
     if (credit) {
-      Statement add(db, "UPDATE users SET amount = amount + ? WHERE id = ?");
-      add.Bind(1, request->amount).Bind(2, userId);
+      Statement add(db, "UPDATE users SET amount = amount + ?1 WHERE id = ?2 AND amount <= ?3 - ?1");
+      add.Bind(1, request->amount).Bind(2, userId).Bind(3, kMaxMoney);
       add.Step();
-      if (add.constraintFailed || sql::Changes(db) != 1) return result;
+      if (add.constraintFailed) return result;
+      if (sql::Changes(db) != 1) {
+        result.outcome = WalletOutcome::PassesLimit;
+        return result;
+      }
     }
     result.request = LoadRequest(db, requestId);
     result.balances = *ReadBalances(db, userId);
@@ -252,18 +256,36 @@ std::vector<WalletRequest> WalletStore::Requests(std::int64_t userId,
 
 WalletOutcome WalletStore::Transfer(std::int64_t userId, Asset asset, Direction direction,
                                     std::int64_t amount) {
-  // Column names come from this fixed table, never from the request.
-  static constexpr const char* kMoves[2][2] = {
-      {"UPDATE users SET amount = amount - ?1, bank = bank + ?1 WHERE id = ?2 AND amount >= ?1",
-       "UPDATE users SET bank = bank - ?1, amount = amount + ?1 WHERE id = ?2 AND bank >= ?1"},
-      {"UPDATE users SET gold = gold - ?1, bank_gold = bank_gold + ?1 WHERE id = ?2 AND gold >= ?1",
-       "UPDATE users SET bank_gold = bank_gold - ?1, gold = gold + ?1 WHERE id = ?2 AND "
-       "bank_gold >= ?1"},
+  // Column names come from this fixed table, never from the request. Each read gives the source
+  // side, then the destination side.
+  struct Move {
+    const char* read;
+    const char* move;
   };
+  static constexpr Move kMoves[2][2] = {
+      {{"SELECT amount, bank FROM users WHERE id = ?",
+        "UPDATE users SET amount = amount - ?1, bank = bank + ?1 WHERE id = ?2"},
+       {"SELECT bank, amount FROM users WHERE id = ?",
+        "UPDATE users SET bank = bank - ?1, amount = amount + ?1 WHERE id = ?2"}},
+      {{"SELECT gold, bank_gold FROM users WHERE id = ?",
+        "UPDATE users SET gold = gold - ?1, bank_gold = bank_gold + ?1 WHERE id = ?2"},
+       {"SELECT bank_gold, gold FROM users WHERE id = ?",
+        "UPDATE users SET bank_gold = bank_gold - ?1, gold = gold + ?1 WHERE id = ?2"}},
+  };
+  const Move& chosen = kMoves[asset == Asset::Gold][direction == Direction::FromBank];
   return store_.WithDatabase([&](sqlite3* db) {
     sql::Transaction tx(db);
-    if (!ReadBalances(db, userId)) return WalletOutcome::UnknownUser;
-    Statement move(db, kMoves[asset == Asset::Gold][direction == Direction::FromBank]);
+    std::int64_t source = 0, destination = 0;
+    {
+      Statement read(db, chosen.read);
+      read.Bind(1, userId);
+      if (!read.Step()) return WalletOutcome::UnknownUser;
+      source = read.Int(0);
+      destination = read.Int(1);
+    }
+    if (amount <= 0 || source < amount) return WalletOutcome::Short;
+    if (amount > kMaxMoney || destination > kMaxMoney - amount) return WalletOutcome::PassesLimit;
+    Statement move(db, chosen.move);
     move.Bind(1, amount).Bind(2, userId);
     move.Step();
     if (move.constraintFailed || sql::Changes(db) != 1) return WalletOutcome::Short;

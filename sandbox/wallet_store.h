@@ -49,7 +49,8 @@ const char* StatusName(RequestStatus status);  // "PENDING", "APPROVED", "REJECT
 enum class Asset { Money, Gold };
 enum class Direction { ToBank, FromBank };
 
-enum class WalletOutcome { Done, UnknownUser, Short, NotFound, AlreadyDecided };
+// PassesLimit: the balance the change fills would pass kMaxMoney.
+enum class WalletOutcome { Done, UnknownUser, Short, NotFound, AlreadyDecided, PassesLimit };
 
 struct WalletResult {
   WalletOutcome outcome = WalletOutcome::NotFound;
@@ -70,13 +71,15 @@ class WalletStore {
   WalletResult AddWithdrawal(std::int64_t userId, std::int64_t amount, std::int64_t methodId,
                              const std::string& accountName, const std::string& accountNumber);
   // Approving a deposit credits it; rejecting a withdrawal gives the amount back. Either
-  // decision is taken once: a decided request answers AlreadyDecided and moves nothing.
+  // decision is taken once: a decided request answers AlreadyDecided and moves nothing. A credit
+  // that would pass kMaxMoney answers PassesLimit and leaves the request pending.
   WalletResult Decide(std::int64_t userId, std::int64_t requestId, RequestKind kind, bool approve);
 
   // The user's requests of a kind (or of both), newest first.
   std::vector<WalletRequest> Requests(std::int64_t userId, std::optional<RequestKind> kind);
 
-  // Moves `amount` between the two sides of an asset; Short when the source does not hold it.
+  // Moves `amount` between the two sides of an asset; Short when the source does not hold it,
+  // PassesLimit when the destination would pass kMaxMoney.
   WalletOutcome Transfer(std::int64_t userId, Asset asset, Direction direction,
                          std::int64_t amount);
 

@@ -36,16 +36,28 @@ struct WaitForSeconds {
   explicit WaitForSeconds(float s) : seconds(s) {}
 };
 
+// A predicate a wait may take. g++ 12 builds a closure created inside a co_await operand
+// wrongly: it copies the captures bit for bit into a second slot and destroys both, so an owning
+// capture (a Weak, a string, a shared_ptr) is released twice and a Weak then outlives its
+// token. A temporary predicate must therefore own nothing: capture the routine's locals by
+// reference (they outlive the wait) or name the predicate before the co_await.
+template <class F>
+concept WaitPredicate =
+    std::is_invocable_r_v<bool, std::remove_reference_t<F>&> &&
+    (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>);
+
 // Resume on the first later frame on which the predicate holds (checked in the routine phase).
 struct WaitUntil {
   std::function<bool()> predicate;
-  explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+  template <WaitPredicate F>
+  explicit WaitUntil(F&& p) : predicate(std::forward<F>(p)) {}
 };
 
 // Resume on the first later frame on which the predicate is false.
 struct WaitWhile {
   std::function<bool()> predicate;
-  explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+  template <WaitPredicate F>
+  explicit WaitWhile(F&& p) : predicate(std::forward<F>(p)) {}
 };
 
 // Platform-operation hook: an operation's awaiter keeps the handle it was given in

@@ -90,7 +90,7 @@ engine::Routine UserMenu::OpenAndWait(Object content, Object backdrop) {
   Open(content, backdrop);
   const engine::GameObject* key = content.get();
   engine::Weak<UserMenu> self(this);
-  co_await engine::WaitWhile([self, key] { return self && self->IsAnimating(key); });
+  co_await engine::WaitWhile([&self, key] { return self && self->IsAnimating(key); });
 }
 
 }  // namespace lobby

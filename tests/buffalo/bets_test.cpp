@@ -1,5 +1,7 @@
 // Bets and balances: moving through the bet tables, the main/gold choice, and the button groups
 // that mark the current choice.
+#include <functional>
+
 #include "buffalo/buffalo_amount_selecter.h"
 #include "buffalo/gold_money_selector.h"
 #include "engine/ui/button.h"
@@ -72,9 +74,10 @@ TEST_F(BetsTest, BetAndBalanceChangesWaitForTheSpinToEnd) {
   Send(BalancePush(1000, 500));
   t.Frames(1);
   game->RequestSpin();
+  // Not (object->*member)(): g++ 12 with -fsanitize=undefined miscompiles that here.
   for (auto change : {&BuffaloEverything::IncreaseBet, &BuffaloEverything::DecreaseBet,
                       &BuffaloEverything::MaxBet, &BuffaloEverything::ChangeGold})
-    (game->*change)();
+    std::invoke(change, game);
   game->SelectBetGroup("20C");
   EXPECT_EQ(game->BetAmount(), 80);
   EXPECT_EQ(game->selectedBalance, BalanceType::MAIN_BALANCE);

@@ -1,5 +1,7 @@
 // Free games: the intro panel, playing the queue out with its wild multipliers, the bar, the
 // summary and the win labels, and automatic spinning handed back afterwards.
+#include <functional>
+
 #include "buffalo/win_rules.h"
 #include "win_helpers.h"
 
@@ -136,7 +138,8 @@ class FreeGamesAutoTest : public BuffaloTest {
                                                      const platform::SentWebSocketMessage&) {
       s.PeerSendText((++spins == awardOn ? award : plain).dump());
     };
-    (game->*start)();
+    // Not (object->*member)(): g++ 12 with -fsanitize=undefined miscompiles that here.
+    std::invoke(start, game);
     EXPECT_TRUE(t.TickUntil([&] { return game->isFreeGameRunning; }, 60 * 60));
     EXPECT_FALSE(game->isAutoSpinning);
     EXPECT_FALSE(game->CancelAutoSpin->activeSelf());

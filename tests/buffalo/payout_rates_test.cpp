@@ -1,6 +1,8 @@
 // The pay-table calculator.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "buffalo/payout_rates.h"
 #include "engine/testing/test_engine.h"
 
@@ -39,7 +41,8 @@ TEST_F(PayoutRatesTest, PairRatesWithReelFactors) {
   for (const Case& c : cases) {
     rates->Symbols = c.symbols;
     rates->rows = c.rows;
-    (rates->*c.calc)();
+    // Not (object->*member)(): g++ 12 with -fsanitize=undefined miscompiles that here.
+    std::invoke(c.calc, rates);
     EXPECT_FLOAT_EQ(rates->payoutRate, c.rate) << c.symbols << " on " << c.rows;
     EXPECT_FLOAT_EQ(rates->TotalpayoutRate, c.total) << c.symbols << " on " << c.rows;
   }

@@ -1,4 +1,6 @@
 // The spin cycle: the checks before a spin, the time limit, automatic spinning and the hold.
+#include <functional>
+
 #include "buffalo/hold_toggle_mobile.h"
 #include "buffalo_fixture.h"
 #include "engine/time.h"
@@ -93,7 +95,8 @@ TEST_F(SpinCycleTest, FastInfiniteModeSkipsThePauseBetweenSpins) {
   };
   const auto gap = [&](void (BuffaloEverything::*start)()) {
     sentAt.clear();
-    (game->*start)();
+    // Not (object->*member)(): g++ 12 with -fsanitize=undefined miscompiles that here.
+    std::invoke(start, game);
     t.TickUntil([&] { return sentAt.size() >= 3; }, 1200);
     game->CancelAutoSpinMethod();
     t.TickUntil([&] { return !game->isSpinInProgress; }, 600);

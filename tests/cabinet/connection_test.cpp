@@ -1,4 +1,6 @@
 // The cabinet's connection, messages, bets and balances.
+#include <functional>
+
 #include "cabinet_fixture.h"
 
 namespace cabinet::testing {
@@ -150,7 +152,8 @@ TEST_F(ConnectionTest, BetsWrapAroundAndGroupsSelect) {
   for (const Case& c : cases) {
     manager->SelectBetGroup(c.group);
     manager->currentIndex = c.index;
-    (manager->*c.step)();
+    // Not (object->*member)(): g++ 12 with -fsanitize=undefined miscompiles that here.
+    std::invoke(c.step, manager);
     EXPECT_EQ(manager->betAmountText->text, std::to_string(c.expected)) << c.group;
     EXPECT_EQ(manager->TopbetText->text, std::to_string(c.expected));
   }

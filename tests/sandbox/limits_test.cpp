@@ -155,11 +155,18 @@ TEST(SandboxLimits, MoneyStaysAnExactIntegerWithinItsRange) {
   const std::int64_t id = std::stoll(player.userId);
   Admin& admin = server.admin();
   const std::int64_t kMax = 1'000'000'000'000'000;
+  // An action starting with "/" is the player's POST to that route, any other an admin action.
   struct Step {
     const char* action;
     nlohmann::json body;
     int status;
   };
+  const nlohmann::json pending = {{"amount", 100},
+                                  {"paymentMethodDetailId", 1},
+                                  {"accountNumber", "09 1"},
+                                  {"accountName", "Mg Mg"},
+                                  {"transactionCode", "1"}};
+  const std::string max = std::to_string(kMax), overMax = std::to_string(kMax + 1);
   for (const Step& step : std::vector<Step>{
            {"deposit", {{"amount", INT64_MAX}}, 400},
            {"deposit", {{"amount", kMax + 1}}, 400},
@@ -169,12 +176,39 @@ TEST(SandboxLimits, MoneyStaysAnExactIntegerWithinItsRange) {
            {"deposit", {{"amount", 11}}, 409},  // would pass the largest balance
            {"deposit", {{"amount", 10}}, 200},
            {"deposit", {{"amount", 1}}, 409},
+           // Bank transfers: the amount within the range, the side it fills within it too.
+           {"set-balance", {{"bank", kMax - 5}}, 200},
+           {"/user/bank/money/deposit", {{"amount", "6"}}, 409},
+           {"/user/bank/money/deposit", {{"amount", overMax}}, 400},
+           {"/user/bank/money/deposit", {{"amount", "99999999999999999999"}}, 400},
+           {"/user/bank/money/deposit", {{"amount", "5"}}, 200},
+           {"/user/bank/money/withdraw", {{"amount", "6"}}, 409},
+           {"set-balance", {{"gold", kMax}, {"bankGold", 0}}, 200},
+           {"/user/bank/gold/deposit", {{"amount", max}}, 200},
+           {"/user/bank/gold/withdraw", {{"amount", overMax}}, 400},
+           {"set-balance", {{"gold", 1}}, 200},
+           {"/user/bank/gold/withdraw", {{"amount", max}}, 409},
+           // A deposit approval that would pass the largest balance leaves the request pending.
+           {"/user/main-balance-transactions/deposit", pending, 200},
+           {"approve-deposit", {{"id", 1}}, 409},
+           {"set-balance", {{"amount", kMax - 100}}, 200},
+           {"approve-deposit", {{"id", 1}}, 200},
        }) {
     nlohmann::json body = step.body;
+    if (step.action[0] == '/') {
+      HttpResult answer = Http(port, "POST", std::string("/api/v1") + step.action, body.dump(),
+                               PlayerHeaders(player.token));
+      EXPECT_EQ(answer.status, step.status) << step.action << " " << step.body << answer.body;
+      continue;
+    }
     body["userId"] = id;
     EXPECT_EQ(admin.Handle(step.action, body).status, step.status)
         << step.action << " " << step.body;
   }
+  const nlohmann::json balances = admin.Handle("users", {}).data[0];
+  EXPECT_EQ(balances["bank"], kMax);
+  EXPECT_EQ(balances["gold"], 1);
+  EXPECT_EQ(balances["bankGold"], kMax);
   // A win that would pass the largest balance is refused and changes nothing.
   WsClient game;
   ASSERT_TRUE(game.Connect(port, player.GameTarget()));
@@ -191,8 +225,10 @@ TEST(SandboxLimits, MoneyStaysAnExactIntegerWithinItsRange) {
   ASSERT_EQ(sqlite3_open_v2(options.databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
             SQLITE_OK);
   sqlite3_stmt* row = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT typeof(amount), amount FROM users WHERE id = ?", -1,
-                               &row, nullptr),
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT typeof(amount), max(amount, bank, gold, bank_gold) "
+                               "FROM users WHERE id = ?",
+                               -1, &row, nullptr),
             SQLITE_OK);
   sqlite3_bind_int64(row, 1, id);
   ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);

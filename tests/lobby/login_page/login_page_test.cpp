@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -284,7 +285,8 @@ TEST_F(LoginPageTest, NoInternetStopsEveryWayInBeforeAnyRequest) {
        {&LoginPage::UserLogin, &LoginPage::UserRegister, &LoginPage::UserQuitLogin,
         &LoginPage::UserLoginWithAgentCode, &LoginPage::UserLoginWithoutAgentCode}) {
     page->ErrorPromptPanel->SetActive(false);
-    (page->*operation)();
+    // Not (object->*member)(): g++ 12 with -fsanitize=undefined miscompiles that here.
+    std::invoke(operation, page);
     t.Frames(2);
     EXPECT_EQ(Prompt(), kNoInternet);
     EXPECT_FALSE(Active(page->LoginLoading));
