@@ -10,8 +10,6 @@
 namespace sandbox {
 namespace {
 
-AdminResult Failure(int status, std::string error) { return AdminResult{status, std::move(error), nullptr}; }
-
 records::Json BalancesJson(std::int64_t userId, const Balances& b) {
   return {{"userId", std::to_string(userId)}, {"amount", b.amount}, {"gold", b.gold}};
 }
@@ -34,12 +32,12 @@ std::optional<std::int64_t> UserIdOf(const nlohmann::json& body) {
 
 AdminResult Admin::CreditDeposit(std::int64_t userId, std::int64_t amount) {
   if (amount <= 0 || amount > kMaxMoney) {
-    return Failure(400, "amount must be from 1 to " + std::to_string(kMaxMoney));
+    return AdminResult::Failure(400, "amount must be from 1 to " + std::to_string(kMaxMoney));
   }
   auto balances = context_.store->AddToMain(userId, amount);
   if (!balances) {
-    if (!context_.store->GetUser(userId)) return Failure(404, "unknown user");
-    return Failure(409, "the balance would pass " + std::to_string(kMaxMoney));
+    if (!context_.store->GetUser(userId)) return AdminResult::Failure(404, "unknown user");
+    return AdminResult::Failure(409, "the balance would pass " + std::to_string(kMaxMoney));
   }
   LogInfo("Deposit of " + std::to_string(amount) + " credited to user " + std::to_string(userId));
   context_.PushBalance(userId, *balances);
@@ -51,11 +49,11 @@ AdminResult Admin::SetBalance(std::int64_t userId, std::optional<std::int64_t> a
                               std::optional<std::int64_t> bankGold) {
   for (const auto& value : {amount, gold, bank, bankGold}) {
     if (value && (*value < 0 || *value > kMaxMoney)) {
-      return Failure(400, "balances must be from 0 to " + std::to_string(kMaxMoney));
+      return AdminResult::Failure(400, "balances must be from 0 to " + std::to_string(kMaxMoney));
     }
   }
   auto balances = context_.store->SetBalances(userId, amount, gold, bank, bankGold);
-  if (!balances) return Failure(404, "unknown user");
+  if (!balances) return AdminResult::Failure(404, "unknown user");
   context_.PushBalance(userId, *balances);
   return {200, {}, BalancesJson(userId, *balances)};
 }
@@ -78,26 +76,29 @@ AdminResult Admin::ListUsers() {
 
 AdminResult Admin::PostChatReply(std::int64_t userId, const std::string& message,
                                  const std::string& type) {
-  if (message.empty()) return Failure(400, "message is required");
-  if (!context_.store->GetUser(userId)) return Failure(404, "unknown user");
+  if (message.empty()) return AdminResult::Failure(400, "message is required");
+  if (!context_.store->GetUser(userId)) return AdminResult::Failure(404, "unknown user");
   StoredMessage stored = context_.store->AddChatMessage(userId, "ADMIN", message, type);
   int delivered = context_.Deliver(userId, kChatQueue, records::ChatMessage(stored).dump());
   return {200, {}, {{"id", stored.id}, {"delivered", delivered}}};
 }
 
 AdminResult Admin::PushNotification(std::int64_t userId, const std::string& title,
-                                    const std::string& content, const std::string& notificationType) {
+                                    const std::string& content,
+                                    const std::string& notificationType) {
   if (content.empty() || notificationType.empty()) {
-    return Failure(400, "content and notificationType are required");
+    return AdminResult::Failure(400, "content and notificationType are required");
   }
-  if (!context_.store->GetUser(userId)) return Failure(404, "unknown user");
-  StoredNotification stored = context_.store->AddNotification(userId, title, content, notificationType);
-  int delivered = context_.Deliver(userId, kNotificationQueue, records::Notification(stored).dump());
+  if (!context_.store->GetUser(userId)) return AdminResult::Failure(404, "unknown user");
+  StoredNotification stored =
+      context_.store->AddNotification(userId, title, content, notificationType);
+  int delivered =
+      context_.Deliver(userId, kNotificationQueue, records::Notification(stored).dump());
   return {200, {}, {{"id", stored.id}, {"delivered", delivered}}};
 }
 
 AdminResult Admin::ChatHistory(std::int64_t userId) {
-  if (!context_.store->GetUser(userId)) return Failure(404, "unknown user");
+  if (!context_.store->GetUser(userId)) return AdminResult::Failure(404, "unknown user");
   records::Json messages = records::Json::array();
   for (const auto& m : context_.store->ChatMessages(userId)) {
     records::Json entry = records::ChatMessage(m);
@@ -108,7 +109,7 @@ AdminResult Admin::ChatHistory(std::int64_t userId) {
 }
 
 AdminResult Admin::QueueSpins(std::int64_t userId, std::vector<requests::SpinScript> scripts) {
-  if (!context_.store->GetUser(userId)) return Failure(404, "unknown user");
+  if (!context_.store->GetUser(userId)) return AdminResult::Failure(404, "unknown user");
   std::size_t count = scripts.size();
   context_.scripts.Push(userId, std::move(scripts));
   return {200, {}, {{"queued", count}}};
@@ -124,50 +125,54 @@ AdminResult Admin::PictureRequests() {
 AdminResult Admin::Handle(std::string_view action, const nlohmann::json& body) {
   if (action == "users") return ListUsers();
   if (action == "picture-requests") return PictureRequests();
-  if (!body.is_object()) return Failure(400, "body must be a JSON object");
+  if (!body.is_object()) return AdminResult::Failure(400, "body must be a JSON object");
   auto userId = UserIdOf(body);
-  if (!userId) return Failure(400, "userId is required");
+  if (!userId) return AdminResult::Failure(400, "userId is required");
   if (action == "deposit") {
     auto amount = requests::IntegerMember(body, "amount");
-    if (!amount) return Failure(400, "amount must be an integer");
+    if (!amount) return AdminResult::Failure(400, "amount must be an integer");
     return CreditDeposit(*userId, *amount);
   }
   if (action == "set-balance") {
     auto read = [&](const char* key) { return requests::IntegerMember(body, key); };
     for (const char* key : {"amount", "gold", "bank", "bankGold"}) {
-      if (body.contains(key) && !read(key)) return Failure(400, std::string(key) + " must be an integer");
+      if (body.contains(key) && !read(key))
+        return AdminResult::Failure(400, std::string(key) + " must be an integer");
     }
     return SetBalance(*userId, read("amount"), read("gold"), read("bank"), read("bankGold"));
   }
   if (action == "chat") {
     auto message = requests::StringMember(body, "message");
-    if (!message) return Failure(400, "message must be a string");
+    if (!message) return AdminResult::Failure(400, "message must be a string");
     return PostChatReply(*userId, *message, requests::StringMember(body, "type").value_or("TEXT"));
   }
   if (action == "notify") {
     auto content = requests::StringMember(body, "content");
     auto type = requests::StringMember(body, "notificationType");
-    if (!content || !type) return Failure(400, "content and notificationType must be strings");
-    return PushNotification(*userId, requests::StringMember(body, "title").value_or(""), *content, *type);
+    if (!content || !type)
+      return AdminResult::Failure(400, "content and notificationType must be strings");
+    return PushNotification(*userId, requests::StringMember(body, "title").value_or(""), *content,
+                            *type);
   }
   if (action == "chat-history") return ChatHistory(*userId);
   if (action == "script") {
     auto spins = body.find("spins");
     if (spins == body.end() || !spins->is_array() || spins->size() > 1000) {
-      return Failure(400, "spins must be a list");
+      return AdminResult::Failure(400, "spins must be a list");
     }
     std::vector<requests::SpinScript> scripts;
     for (const auto& entry : *spins) {
       auto script = requests::ReadSpinScript(entry);
-      if (!script) return Failure(400, script.error);
+      if (!script) return AdminResult::Failure(400, script.error);
       scripts.push_back(std::move(*script.value));
     }
     return QueueSpins(*userId, std::move(scripts));
   }
   if (auto vip = HandleVipAdmin(context_, action, *userId, body)) return std::move(*vip);
   if (auto wallet = HandleWalletAdmin(context_, action, *userId, body)) return std::move(*wallet);
-  if (auto messaging = HandleMessagingAdmin(context_, action, *userId, body)) return std::move(*messaging);
-  return Failure(404, "unknown admin action");
+  if (auto messaging = HandleMessagingAdmin(context_, action, *userId, body))
+    return std::move(*messaging);
+  return AdminResult::Failure(404, "unknown admin action");
 }
 
 }  // namespace sandbox

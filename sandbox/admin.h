@@ -19,6 +19,9 @@ struct AdminResult {
   std::string error;
   nlohmann::ordered_json data;
   bool ok() const { return status < 300; }
+  static AdminResult Failure(int status, std::string error) {
+    return AdminResult{status, std::move(error), nullptr};
+  }
 };
 
 class Admin {
@@ -41,7 +44,8 @@ class Admin {
   AdminResult QueueSpins(std::int64_t userId, std::vector<requests::SpinScript> scripts);
 
   // One named action with a JSON body: "deposit", "set-balance", "users", "chat", "notify",
-  // "chat-history", "script", "picture-requests". The admin path and the command line both come through here.
+  // "chat-history", "script", "picture-requests". The admin path and the command line both come
+  // through here.
   AdminResult Handle(std::string_view action, const nlohmann::json& body);
 
  private:

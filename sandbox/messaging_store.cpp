@@ -8,7 +8,7 @@ namespace {
 using Query = sql::Statement;
 using sql::Exec;
 
-constexpr const char* kSchema = R"sql(
+constexpr const char* kMessagingSchema = R"sql(
 CREATE TABLE IF NOT EXISTS chat_pictures (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id INTEGER NOT NULL REFERENCES users(id),
@@ -35,7 +35,7 @@ StoredNotification ReadNotification(Query& q) {
 }  // namespace
 
 MessagingStore::MessagingStore(Store& store) : store_(store) {
-  store_.WithDatabase([](sqlite3* db) { Exec(db, kSchema); });
+  store_.WithDatabase([](sqlite3* db) { Exec(db, kMessagingSchema); });
 }
 
 Page<StoredMessage> MessagingStore::ChatPage(std::int64_t userId, int page, int size) {

@@ -63,10 +63,8 @@ std::optional<std::int64_t> ClaimId(std::string_view route) {
   return id;
 }
 
-HttpResponse Wrong(const HttpRequest& req, http::verb allowed) { return MethodNotAllowed(req, allowed); }
-
-AdminResult AdminFailure(int status, std::string error) {
-  return AdminResult{status, std::move(error), nullptr};
+HttpResponse Wrong(const HttpRequest& req, http::verb allowed) {
+  return MethodNotAllowed(req, allowed);
 }
 
 std::optional<double> NumberMember(const nlohmann::json& body, const char* key) {
@@ -132,16 +130,18 @@ std::optional<AdminResult> HandleVipAdmin(Context& context, std::string_view act
   if (action == "bonus") {
     auto type = requests::StringMember(body, "bonusType");
     if (!type || (*type != "DAILY" && *type != "WEEKLY")) {
-      return AdminFailure(400, "bonusType must be DAILY or WEEKLY");
+      return AdminResult::Failure(400, "bonusType must be DAILY or WEEKLY");
     }
     auto amount = requests::IntegerMember(body, "amount");
-    if (!amount || *amount <= 0) return AdminFailure(400, "amount must be a positive integer");
+    if (!amount || *amount <= 0)
+      return AdminResult::Failure(400, "amount must be a positive integer");
     double loss = NumberMember(body, "lossAmount").value_or(0);
     double percentage = NumberMember(body, "bonusPercentage").value_or(0);
     VipStore vip(*context.store);
-    if (!context.store->GetUser(userId)) return AdminFailure(404, "unknown user");
+    if (!context.store->GetUser(userId)) return AdminResult::Failure(404, "unknown user");
     auto granted = vip.Grant(userId, *type, loss, percentage, *amount);
-    if (!granted) return AdminFailure(409, "a " + *type + " bonus is already open for this user");
+    if (!granted)
+      return AdminResult::Failure(409, "a " + *type + " bonus is already open for this user");
     LogInfo("A " + *type + " bonus of " + std::to_string(*amount) + " opened for user " +
             std::to_string(userId));
     return AdminResult{200,
@@ -152,11 +152,13 @@ std::optional<AdminResult> HandleVipAdmin(Context& context, std::string_view act
   }
   if (action == "vip") {
     auto points = NumberMember(body, "points");
-    if (!points || *points < 0) return AdminFailure(400, "points must be a number of at least 0");
+    if (!points || *points < 0)
+      return AdminResult::Failure(400, "points must be a number of at least 0");
     double deposit = NumberMember(body, "totalDepositAmount").value_or(0);
-    if (deposit < 0) return AdminFailure(400, "totalDepositAmount cannot be negative");
+    if (deposit < 0) return AdminResult::Failure(400, "totalDepositAmount cannot be negative");
     VipStore vip(*context.store);
-    if (!vip.SetProgress(userId, *points, deposit)) return AdminFailure(404, "unknown user");
+    if (!vip.SetProgress(userId, *points, deposit))
+      return AdminResult::Failure(404, "unknown user");
     return AdminResult{200, {}, ProgressJson(vip.Progress(userId))};
   }
   return std::nullopt;

@@ -9,7 +9,7 @@
 namespace sandbox {
 namespace {
 
-constexpr const char* kSchema = R"sql(
+constexpr const char* kVipSchema = R"sql(
 CREATE TABLE IF NOT EXISTS vip_progress (
   user_id INTEGER PRIMARY KEY REFERENCES users(id),
   points REAL NOT NULL DEFAULT 0 CHECK (points >= 0),
@@ -76,7 +76,7 @@ VipProgressRow ProgressFor(double points, double totalDepositAmount) {
 }
 
 VipStore::VipStore(Store& store) : store_(store) {
-  store_.WithDatabase([](sqlite3* db) { Exec(db, kSchema); });
+  store_.WithDatabase([](sqlite3* db) { Exec(db, kVipSchema); });
 }
 
 VipProgressRow VipStore::Progress(std::int64_t userId) {

@@ -221,8 +221,8 @@ HttpResponse TransferAnswer(Context& context, const HttpRequest& req, std::int64
   const char* end = text->data() + text->size();
   const auto parsed = std::from_chars(text->data(), end, amount);
   if (parsed.ec != std::errc() || parsed.ptr != end || amount <= 0 || amount > kMaxMoney) {
-    return Bad(req, "BAD_AMOUNT", "amount must be a whole number from 1 to " +
-                                      std::to_string(kMaxMoney));
+    return Bad(req, "BAD_AMOUNT",
+               "amount must be a whole number from 1 to " + std::to_string(kMaxMoney));
   }
   WalletStore wallet(*context.store);
   WalletOutcome outcome = wallet.Transfer(userId, route.asset, route.direction, amount);
@@ -305,10 +305,6 @@ bool IsWalletRoute(std::string_view route) {
   return false;
 }
 
-AdminResult AdminFailure(int status, std::string error) {
-  return AdminResult{status, std::move(error), nullptr};
-}
-
 }  // namespace
 
 std::optional<HttpResponse> HandleWalletRest(Context& context, const HttpRequest& req,
@@ -367,7 +363,7 @@ std::optional<AdminResult> HandleWalletAdmin(Context& context, std::string_view 
                                              std::int64_t userId, const nlohmann::json& body) {
   if (action == "wallet-requests") {
     auto user = context.store->GetUser(userId);
-    if (!user) return AdminFailure(404, "unknown user");
+    if (!user) return AdminResult::Failure(404, "unknown user");
     std::optional<RequestKind> kind;
     const std::string type = requests::StringMember(body, "transactionType").value_or("");
     if (type == "DEPOSIT")
@@ -375,7 +371,7 @@ std::optional<AdminResult> HandleWalletAdmin(Context& context, std::string_view 
     else if (type == "WITHDRAW")
       kind = RequestKind::Withdraw;
     else if (!type.empty())
-      return AdminFailure(400, "transactionType must be DEPOSIT or WITHDRAW");
+      return AdminResult::Failure(400, "transactionType must be DEPOSIT or WITHDRAW");
     WalletStore wallet(*context.store);
     records::Json out = records::Json::array();
     for (const WalletRequest& r : wallet.Requests(userId, kind))
@@ -396,17 +392,18 @@ std::optional<AdminResult> HandleWalletAdmin(Context& context, std::string_view 
   for (const Decision& d : kDecisions) {
     if (d.action != action) continue;
     auto id = requests::IntegerMember(body, "id");
-    if (!id) return AdminFailure(400, "id must be the request's number");
+    if (!id) return AdminResult::Failure(400, "id must be the request's number");
     WalletStore wallet(*context.store);
     WalletResult result = wallet.Decide(userId, *id, d.kind, d.approve);
-    if (result.outcome == WalletOutcome::NotFound) return AdminFailure(404, "no such request");
+    if (result.outcome == WalletOutcome::NotFound)
+      return AdminResult::Failure(404, "no such request");
     if (result.outcome == WalletOutcome::AlreadyDecided) {
-      return AdminFailure(409, "the request is already decided");
+      return AdminResult::Failure(409, "the request is already decided");
     }
     if (result.outcome == WalletOutcome::PassesLimit)
-      return AdminFailure(409, "the balance would pass " + std::to_string(kMaxMoney));
+      return AdminResult::Failure(409, "the balance would pass " + std::to_string(kMaxMoney));
     if (result.outcome != WalletOutcome::Done)
-      return AdminFailure(500, "the request could not be decided");
+      return AdminResult::Failure(500, "the request could not be decided");
     LogInfo(std::string(KindName(d.kind)) + " request " + std::to_string(*id) + " of user " +
             std::to_string(userId) + (d.approve ? " approved" : " rejected"));
     // A credited deposit or a returned payout changed the balance: the game hears of it.

@@ -11,7 +11,7 @@ namespace {
 
 using sql::Statement;
 
-constexpr const char* kSchema = R"sql(
+constexpr const char* kWalletSchema = R"sql(
 CREATE TABLE IF NOT EXISTS wallet_requests (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id INTEGER NOT NULL REFERENCES users(id),
@@ -140,7 +140,7 @@ const char* StatusName(RequestStatus status) {
 }
 
 WalletStore::WalletStore(Store& store) : store_(store) {
-  store_.WithDatabase([](sqlite3* db) { sql::Exec(db, kSchema); });
+  store_.WithDatabase([](sqlite3* db) { sql::Exec(db, kWalletSchema); });
 }
 
 WalletResult WalletStore::AddDeposit(std::int64_t userId, std::int64_t amount,
@@ -223,7 +223,8 @@ WalletResult WalletStore::Decide(std::int64_t userId, std::int64_t requestId, Re
     // A credited deposit adds to the main balance; a refused payout gives back what it took.
     const bool credit = (kind == RequestKind::Deposit) == approve;
     if (credit) {
-      Statement add(db, "UPDATE users SET amount = amount + ?1 WHERE id = ?2 AND amount <= ?3 - ?1");
+      Statement add(db,
+                    "UPDATE users SET amount = amount + ?1 WHERE id = ?2 AND amount <= ?3 - ?1");
       add.Bind(1, request->amount).Bind(2, userId).Bind(3, kMaxMoney);
       add.Step();
       if (add.constraintFailed) return result;

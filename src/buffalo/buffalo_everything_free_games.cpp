@@ -6,6 +6,7 @@
 #include "buffalo/buffalo_everything.h"
 #include "buffalo/number_text.h"
 #include "engine/log.h"
+#include "engine/wiring_lists.h"
 
 namespace buffalo {
 namespace {
@@ -16,10 +17,7 @@ constexpr float kAfterFreeGame = 0.5f;
 constexpr float kTotalUpdateSeconds = 1.5f;
 constexpr float kSummarySeconds = 2;
 
-template <class T>
-T* At(const std::vector<T*>& list, int32_t index) {
-  return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[index] : nullptr;
-}
+using engine::At;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "buffalo/number_text.h"
 #include "buffalo/win_sequence_skipper.h"
 #include "engine/log.h"
+#include "engine/wiring_lists.h"
 #include "widgets/popup_animation.h"
 
 namespace buffalo {
@@ -22,10 +23,7 @@ constexpr float kMusicLead = 0.25f;
 constexpr float kAfterCount = 0.5f;
 constexpr float kAfterClose = 0.5f;
 
-template <class T>
-T* At(const std::vector<T*>& list, int32_t index) {
-  return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[index] : nullptr;
-}
+using engine::At;
 
 void SetAlpha(engine::Image* image, float alpha) {
   if (image) image->color.a = alpha;

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "engine/wiring_lists.h"
 
 namespace cabinet {
 namespace {
@@ -23,18 +24,9 @@ engine::Vector3 ToVector(Scale3 s) {
   return {s.x, s.y, s.z};
 }
 
-template <class T>
-T* At(const std::vector<T*>& list, int32_t index) {
-  return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[index] : nullptr;
-}
-
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
-
-void SetText(engine::Text* label, const std::string& text) {
-  if (label) label->text = text;
-}
+using engine::At;
+using engine::SetActive;
+using engine::SetText;
 
 }  // namespace
 

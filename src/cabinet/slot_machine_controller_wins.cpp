@@ -9,6 +9,7 @@
 #include "cabinet/web_socket_manager.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "engine/wiring_lists.h"
 #include "widgets/popup_animation.h"
 
 namespace cabinet {
@@ -23,18 +24,9 @@ constexpr float kAfterClose = 1.0f;
 constexpr float kPopupSeconds = 0.3f;
 constexpr float kPopupScale = 1.2f;
 
-template <class T>
-T* At(const std::vector<T*>& list, int32_t index) {
-  return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[index] : nullptr;
-}
-
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
-
-void SetText(engine::Text* label, const std::string& text) {
-  if (label) label->text = text;
-}
+using engine::At;
+using engine::SetActive;
+using engine::SetText;
 
 void SetAlpha(const std::vector<engine::Image*>& images, float alpha) {
   for (engine::Image* image : images)

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "engine/wiring_lists.h"
 #include "session/settings_keys.h"
 
 namespace cabinet {
@@ -22,13 +23,8 @@ constexpr float kOpenedHoldSeconds = 0.5f;
 constexpr float kCountUpSeconds = 1.0f;
 constexpr float kInsufficientSeconds = 2.0f;
 
-void SetText(engine::Text* label, const std::string& text) {
-  if (label) label->text = text;
-}
-
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
+using engine::SetActive;
+using engine::SetText;
 
 }  // namespace
 

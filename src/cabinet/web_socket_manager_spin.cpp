@@ -8,6 +8,7 @@
 #include "cabinet/web_socket_manager.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "engine/wiring_lists.h"
 #include "platform/activity/network_activity.h"
 #include "session/settings_keys.h"
 
@@ -24,13 +25,8 @@ constexpr float kForcedTail = 0.1f;
 constexpr float kForcedPopupSeconds = 5.0f;
 constexpr const char* kTimeoutText = "No response from server, forcing reconnect...";
 
-void SetText(engine::Text* label, const std::string& text) {
-  if (label) label->text = text;
-}
-
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
+using engine::SetActive;
+using engine::SetText;
 
 bool Shown(const engine::GameObject* object) {
   return object && object->activeSelf();

@@ -39,7 +39,7 @@ ToolRun RunMmconv(const std::string& mode, const std::string& input) {
   return run;
 }
 
-struct Case {
+struct ToolCase {
   const char* what;
   const char* mode;
   std::string input;
@@ -49,7 +49,7 @@ struct Case {
 };
 
 TEST(MmconvTest, ConvertsEachLine) {
-  const Case cases[] = {
+  const ToolCase cases[] = {
       {"uni2zg per line", "uni2zg", "\u1019\u103C\u1014\u103A\u1019\u102C\nabc\n",
        "\u103B\u1019\u1014\u1039\u1019\u102C\nabc\n", 0, ""},
       // Per line: the zero ends its line, so it becomes wa without seeing the line feed.
@@ -61,7 +61,7 @@ TEST(MmconvTest, ConvertsEachLine) {
        "\u1019\u103C\n\u1019\xFF\u103C\nlater\n", "\u103B\u1019\n", 2, "line 2"},
       {"unknown mode", "frob", "abc\n", "", 1, "usage"},
   };
-  for (const Case& c : cases) {
+  for (const ToolCase& c : cases) {
     ToolRun run = RunMmconv(c.mode, c.input);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err;
     EXPECT_EQ(run.out, c.out) << c.what;

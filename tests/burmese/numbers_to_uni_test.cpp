@@ -7,13 +7,13 @@
 namespace burmese {
 namespace {
 
-struct Case {
+struct NumberCase {
   const char* what;
   const char* input;
   const char* expected;
 };
 
-const Case kCases[] = {
+const NumberCase kCases[] = {
     {"empty", "", ""},
     {"no backslash", "\u1000\u102C abc", "\u1000\u102C abc"},
     {"one escape", "\\u1000", "\u1000"},
@@ -36,7 +36,7 @@ const Case kCases[] = {
 };
 
 TEST(NumbersToUniTest, ConvertUnicodeToText) {
-  for (const Case& c : kCases) {
+  for (const NumberCase& c : kCases) {
     EXPECT_EQ(NumbersToUni::ConvertUnicodeToText(c.input), c.expected) << c.what;
     // The display path, which has validated its text, searches only at backslashes.
     EXPECT_EQ(detail::ConvertUnicodeToTextValidated(c.input), c.expected) << c.what;

@@ -19,7 +19,7 @@ using engine::GameObject;
 using engine::Routine;
 using engine::Weak;
 
-class Host : public engine::Behaviour {};
+class MenuHost : public engine::Behaviour {};
 
 class Menu : public engine::Behaviour {
  public:
@@ -68,7 +68,7 @@ TEST(WeakWaitTest, HandlesHeldAcrossAWaitLetTheirTargetGo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::testing::TestEngine t;
-    Host* host = GameObject::Create("Login")->AddComponent<Host>();
+    MenuHost* host = GameObject::Create("Login")->AddComponent<MenuHost>();
     GameObject* menuObject = GameObject::Create("UserMenu");
     Menu* menu = menuObject->AddComponent<Menu>();
     Weak<Menu> watcher(menu);

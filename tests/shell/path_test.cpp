@@ -5,7 +5,7 @@
 namespace shell::driver {
 namespace {
 
-Path Parsed(std::string_view text) {
+Path ParsedPath(std::string_view text) {
   auto result = ParsePath(text);
   EXPECT_TRUE(std::holds_alternative<Path>(result))
       << text << ": " << std::get<PathError>(result).message;
@@ -13,14 +13,14 @@ Path Parsed(std::string_view text) {
 }
 
 TEST(PathParse, StepsAxesAndPredicates) {
-  Path p = Parsed("//LoginPanel/LoginButton");
+  Path p = ParsedPath("//LoginPanel/LoginButton");
   ASSERT_EQ(p.steps.size(), 2u);
   EXPECT_EQ(p.steps[0].axis, Step::Axis::Descendant);
   EXPECT_EQ(p.steps[0].name, "LoginPanel");
   EXPECT_EQ(p.steps[1].axis, Step::Axis::Child);
   EXPECT_EQ(p.steps[1].name, "LoginButton");
 
-  p = Parsed("/Canvas/*[@text='Log in'][-1]/..");
+  p = ParsedPath("/Canvas/*[@text='Log in'][-1]/..");
   ASSERT_EQ(p.steps.size(), 3u);
   EXPECT_EQ(p.steps[1].name, "*");
   ASSERT_EQ(p.steps[1].predicates.size(), 2u);
@@ -31,14 +31,14 @@ TEST(PathParse, StepsAxesAndPredicates) {
   EXPECT_EQ(std::get<IndexTest>(p.steps[1].predicates[1]).index, -1);
   EXPECT_EQ(p.steps[2].axis, Step::Axis::Parent);
 
-  p = Parsed("//*[contains(@text, \"ငွေ\")][@component=Button]");
+  p = ParsedPath("//*[contains(@text, \"ငွေ\")][@component=Button]");
   attr = std::get<AttributeTest>(p.steps[0].predicates[0]);
   EXPECT_TRUE(attr.contains);
   EXPECT_EQ(attr.value, "ငွေ");
   EXPECT_EQ(std::get<AttributeTest>(p.steps[0].predicates[1]).value, "Button");
 
   // A bare relative path starts at the scene roots, as '/' does; names may hold spaces.
-  p = Parsed("Main Camera/Child");
+  p = ParsedPath("Main Camera/Child");
   EXPECT_EQ(p.steps[0].axis, Step::Axis::Child);
   EXPECT_EQ(p.steps[0].name, "Main Camera");
 }

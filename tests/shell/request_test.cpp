@@ -7,7 +7,7 @@ namespace {
 
 using nlohmann::json;
 
-Request Parsed(std::string_view line) {
+Request ParsedRequest(std::string_view line) {
   auto r = ParseRequestLine(line);
   EXPECT_TRUE(r.has_value()) << line;
   if (!r) return {};
@@ -47,14 +47,14 @@ TEST(RequestParse, PlainFormMapsOntoTheJsonMembers) {
        {{"cmd", "webview_eval"}, {"script", "document.title"}, {"timeout", 3}}},
   };
   for (const Case& c : cases) {
-    Request r = Parsed(c.line);
+    Request r = ParsedRequest(c.line);
     EXPECT_EQ(r.args, c.expected) << c.line;
     EXPECT_TRUE(r.id.is_null()) << c.line;
   }
 }
 
 TEST(RequestParse, JsonFormKeepsIdAndMembers) {
-  Request r = Parsed(R"({"id": 7, "cmd": "tap", "path": "//LoginPanel/LoginButton"})");
+  Request r = ParsedRequest(R"({"id": 7, "cmd": "tap", "path": "//LoginPanel/LoginButton"})");
   EXPECT_EQ(r.id, 7);
   EXPECT_EQ(r.cmd, "tap");
   EXPECT_EQ(r.args["path"], "//LoginPanel/LoginButton");

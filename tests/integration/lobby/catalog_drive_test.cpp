@@ -21,10 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct ClientRun : integration::CommandRun {
-  std::vector<json> replies;
-};
-
 // The sandbox's tiles in list order: game code, picture extension, whether it has jackpot bars.
 struct Tile {
   const char* code;
@@ -56,7 +52,7 @@ class CatalogDriveTest : public ::testing::Test {
     fs::remove_all(folder, ec);
   }
 
-  ClientRun Run(const std::string& name, const std::string& script) {
+  integration::DriveRun Run(const std::string& name, const std::string& script) {
     fs::path file = folder / (name + ".drive");
     std::ofstream(file) << script;
     const std::string base = "127.0.0.1:" + std::to_string(port);
@@ -65,7 +61,7 @@ class CatalogDriveTest : public ::testing::Test {
                           (folder / "cache").string() + "' --api http://" + base + "/ --ws ws://" +
                           base + "/api/v1/ws --game-ws ws://" + base +
                           " --agent-code SANDBOX --drive '" + file.string() + "'";
-    ClientRun run;
+    integration::DriveRun run;
     static_cast<integration::CommandRun&>(run) = integration::RunCommand(command);
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
@@ -100,7 +96,7 @@ class CatalogDriveTest : public ::testing::Test {
     for (const auto& [path, count] : counts.data.items()) total += count.get<int>();
     return total;
   }
-  static std::vector<std::string> Texts(const ClientRun& run) {
+  static std::vector<std::string> Texts(const integration::DriveRun& run) {
     std::vector<std::string> out;
     for (const json& r : run.replies)
       if (r.contains("text") && r["text"].is_string()) out.push_back(r["text"]);
@@ -119,7 +115,7 @@ class CatalogDriveTest : public ::testing::Test {
 };
 
 TEST_F(CatalogDriveTest, TilesLoadOnceThenFromTheCacheAndSurviveAVisitToTheGate) {
-  ClientRun first = Run("first", R"(wait_for //LoginLoading disappears 60
+  integration::DriveRun first = Run("first", R"(wait_for //LoginLoading disappears 60
 tap //UserQuitLogin
 wait_for //AgentInviteCodePanel appears 10
 wait 0.5
@@ -187,7 +183,7 @@ text //BuffaloContent/*[3]//bigText
   EXPECT_EQ(index["urlCache"].size(), 18u);
 
   // A second start in the same data folder: every picture from the cache, none asked for.
-  ClientRun second = Run("second", R"(wait_for //LoginLoading disappears 60
+  integration::DriveRun second = Run("second", R"(wait_for //LoginLoading disappears 60
 tap //UserQuitLogin
 wait_for //LoginPage disappears 60
 )" + WaitForEveryPicture());
@@ -196,7 +192,7 @@ wait_for //LoginPage disappears 60
 }
 
 TEST_F(CatalogDriveTest, TheBuffaloButtonReachesTheRoomsASwipeMovesOneRoomAndASeatPlaysASpin) {
-  ClientRun run = Run("rooms", R"(wait_for //LoginLoading disappears 60
+  integration::DriveRun run = Run("rooms", R"(wait_for //LoginLoading disappears 60
 tap //UserQuitLogin
 wait_for //AgentInviteCodePanel appears 10
 wait 0.5

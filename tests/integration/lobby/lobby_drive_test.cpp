@@ -21,10 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct ClientRun : integration::CommandRun {
-  std::vector<json> replies;  // the driver's answers, in order
-};
-
 class LobbyDriveTest : public integration::SandboxClientTest {
  protected:
   LobbyDriveTest() : SandboxClientTest("casino-lobby-") {}
@@ -32,10 +28,10 @@ class LobbyDriveTest : public integration::SandboxClientTest {
     options.welcomeBonus = 0;  // the bonus below comes from the operator's command only
   }
 
-  ClientRun Run(const std::string& name, const std::string& script) {
+  integration::DriveRun Run(const std::string& name, const std::string& script) {
     fs::path file = folder / (name + ".drive");
     std::ofstream(file) << script;
-    ClientRun run;
+    integration::DriveRun run;
     static_cast<integration::CommandRun&>(run) = integration::RunCommand(
         integration::ClientCommand(CASINO_BINARY, folder, port, "'" + file.string() + "'"));
     run.replies = integration::DriverReplies(run.output);
@@ -43,7 +39,7 @@ class LobbyDriveTest : public integration::SandboxClientTest {
   }
 
   // The texts the driver read, in order.
-  static std::vector<std::string> Texts(const ClientRun& run) {
+  static std::vector<std::string> Texts(const integration::DriveRun& run) {
     std::vector<std::string> out;
     for (const json& r : run.replies)
       if (r.contains("text") && r["text"].is_string()) out.push_back(r["text"]);
@@ -53,7 +49,7 @@ class LobbyDriveTest : public integration::SandboxClientTest {
 
 TEST_F(LobbyDriveTest, GuestBalancesMatchTheSandboxAndAnOperatorBonusIsCreditedOnce) {
   // First start: a guest account from the start screen, and the lobby's balances.
-  ClientRun first = Run("guest", R"(wait_for //LoginLoading disappears 60
+  integration::DriveRun first = Run("guest", R"(wait_for //LoginLoading disappears 60
 tap //UserQuitLogin
 wait_for //AgentInviteCodePanel appears 10
 wait 0.5
@@ -81,7 +77,7 @@ text //TopBar//BotGoldbank1
       "bonus", {{"userId", user["id"]}, {"bonusType", "DAILY"}, {"amount", 777}});
   ASSERT_TRUE(granted.ok()) << granted.error;
 
-  ClientRun second = Run("bonus", R"(wait_for //LoginLoading disappears 60
+  integration::DriveRun second = Run("bonus", R"(wait_for //LoginLoading disappears 60
 tap //UserQuitLogin
 wait_for //LoginPage disappears 60
 tap //Menu/DailyBonusPopup
@@ -96,7 +92,7 @@ tap //DailyBonusObject/DailyBonusCloseePopup
 wait_for //DailyBonusPanel disappears 5
 tap //Menu/VipLevelShowPopup
 wait_for //TopBar//Amount text ")" + std::to_string(amount + 777) +
-                                      R"(" 10
+                                                  R"(" 10
 text //TopBar//Amount
 log
 )");

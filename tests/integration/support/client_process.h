@@ -23,6 +23,11 @@ struct CommandRun {
   std::string output;
 };
 
+// A client's run with the driver's answers read from its output, in order.
+struct DriveRun : CommandRun {
+  std::vector<nlohmann::json> replies;
+};
+
 inline CommandRun RunCommand(const std::string& command) {
   CommandRun run;
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
