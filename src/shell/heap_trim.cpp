@@ -14,4 +14,6 @@ bool HeapTrim::Frame(double now) {
 
 void HeapTrim::Release() { malloc_trim(0); }
 
+void HeapTrim::Configure() { mallopt(M_MMAP_THRESHOLD, 256 << 10); }
+
 }  // namespace shell

@@ -23,6 +23,11 @@ class HeapTrim {
   bool Frame(double now);
 
   static void Release();
+  // Once, before anything else allocates: blocks of 256 KB and more (frames, laid-out texts,
+  // decoded pictures) are mapped and unmapped on their own instead of glibc raising that
+  // threshold after the first such block is freed and keeping later ones in the heap, where a
+  // count-up's churn would hold their pages until the next trim.
+  static void Configure();
 
  private:
   std::function<void()> trim_;
