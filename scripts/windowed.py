@@ -11,7 +11,8 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CASINO = os.path.join(ROOT, "build", "bin", "casino")
+# CASINO names another client build (to compare two builds in one run).
+CASINO = os.environ.get("CASINO", os.path.join(ROOT, "build", "bin", "casino"))
 SANDBOX = os.path.join(ROOT, "build", "bin", "casino-sandbox")
 
 

@@ -12,8 +12,12 @@ bool HeapTrim::Frame(double now) {
   return true;
 }
 
-void HeapTrim::Release() { malloc_trim(0); }
+void HeapTrim::Release() {
+  malloc_trim(0);
+}
 
-void HeapTrim::Configure() { mallopt(M_MMAP_THRESHOLD, 256 << 10); }
+void HeapTrim::Configure() {
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
+}
 
 }  // namespace shell

@@ -94,7 +94,8 @@ TEST_F(WindowedHostTest, DrawsIntoTheDesignFrameAndPlaysThroughTheMixer) {
 class XvfbHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pipe_ = popen("Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp 2>/dev/null & echo $!", "r");
+    pipe_ =
+        popen("Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp 2>/dev/null & echo $!", "r");
     ASSERT_TRUE(pipe_);
     char line[64] = {};
     if (!fgets(line, sizeof line, pipe_)) GTEST_SKIP() << "cannot start Xvfb";
