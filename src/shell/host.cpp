@@ -235,9 +235,13 @@ SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
                            SDL_GetError());
     }
   }
-  // Otherwise SDL would try an OpenGL test context to decide how to show the window's surface.
+  // Otherwise SDL would show the window's surface through an OpenGL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  const Uint32 software = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
+  if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, software)) return renderer;
+  // A video driver with no surface of its own (Wayland) shows it only that way.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+  return SDL_CreateRenderer(window, -1, software);
 }
 
 }  // namespace
