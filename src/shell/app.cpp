@@ -28,6 +28,10 @@ namespace {
 
 App* gApp = nullptr;  // the running client, for the back-key question asked from scene code
 
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 App::App(Options options) : options_(std::move(options)) {}
@@ -156,6 +160,8 @@ bool App::Setup() {
   if (!options_.drive.empty() || options_.drivePort >= 0) driver_ = std::make_unique<driver::Driver>(*this);
   renderer_ = std::make_unique<Renderer>(FindInterfaceFonts());
   engine_ = std::make_unique<engine::Engine>();
+  engine::SceneManager::sceneLoaded().AddListener(
+      [this](engine::Scene&) { heapTrim_.SceneLoaded(WallSeconds()); });
   gApp = this;
   engine::Screen::SetSize(host_->designWidth(), host_->designHeight());
   engine_->SetApplicationBackend(host_->CreateApplicationBackend());
@@ -274,6 +280,7 @@ int App::Run() {
                                             platform::NetworkOperationsInFlight() > 0));
     }
     engine_->Tick(dt);
+    heapTrim_.Frame(WallSeconds());
     FollowOrientation();
     if (input_.quitRequested() || engine::Application::quitRequested()) quit_ = true;
     if (quit_) break;

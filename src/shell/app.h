@@ -18,6 +18,7 @@
 #include "engine/routine.h"
 #include "shell/config.h"
 #include "shell/driver/driver.h"
+#include "shell/heap_trim.h"
 #include "shell/host.h"
 #include "shell/input.h"
 #include "shell/renderer.h"
@@ -66,6 +67,7 @@ class App : public driver::DriverHost, public engine::FramePoller {
   std::vector<InputEvent> queued_;
   std::vector<engine::GameObject*> roots_;
   std::optional<std::uint64_t> shownSignature_;  // of the frame the window shows
+  HeapTrim heapTrim_;
   std::function<void()> stopOperator_;
   int exitCode_ = 0;
   bool quit_ = false;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <unordered_map>
 
 #include "engine/log.h"
@@ -190,6 +192,58 @@ class DesktopApplication : public engine::ApplicationBackend {
   std::string clipboard_;
 };
 
+// True when the machine has a GPU device to open; without one any OpenGL is a software
+// rasteriser, which costs more than SDL's own software renderer (tens of MB of compiler and
+// driver mapped, a thread per core busy) and draws the same frame.
+bool HasGpuDevice() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  return std::filesystem::exists("/dev/nvidiactl", ec);
+}
+
+// The OpenGL context behind an accelerated renderer rasterises in software (Mesa's llvmpipe,
+// softpipe or swrast: a GPU machine's virtual display, for one).
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string shown(reinterpret_cast<const char*>(name));
+  for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (shown.find(rasteriser) != std::string::npos) return true;
+  return false;
+}
+
+// SDL's accelerated renderer where a GPU draws, else its software renderer straight onto the
+// window's surface (no OpenGL loaded at all).
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
+  if (HasGpuDevice()) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer && !DrawsInSoftware(renderer)) return renderer;
+    if (renderer) {
+      engine::Log::Info("the OpenGL driver draws in software; drawing with SDL's own instead");
+      SDL_DestroyRenderer(renderer);
+    } else {
+      engine::Log::Warning(std::string("no accelerated renderer, drawing in software: ") +
+                           SDL_GetError());
+    }
+  }
+  // Otherwise SDL would show the window's surface through an OpenGL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const Uint32 software = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
+  if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, software)) return renderer;
+  // A video driver with no surface of its own (Wayland) shows it only that way.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+  return SDL_CreateRenderer(window, -1, software);
+}
+
 }  // namespace
 
 // ---- window, frame and input ----
@@ -277,15 +331,7 @@ std::unique_ptr<Host> Host::Create(const HostOptions& options, std::string* erro
       *error = std::string("cannot open a window: ") + SDL_GetError();
       return nullptr;
     }
-    impl->renderer = SDL_CreateRenderer(impl->window, -1,
-                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                            SDL_RENDERER_TARGETTEXTURE);
-    if (!impl->renderer) {
-      engine::Log::Warning(std::string("no accelerated renderer, drawing in software: ") +
-                           SDL_GetError());
-      impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE |
-                                                                SDL_RENDERER_TARGETTEXTURE);
-    }
+    impl->renderer = CreateWindowRenderer(impl->window);
     if (!impl->renderer) {
       *error = std::string("cannot create a renderer: ") + SDL_GetError();
       return nullptr;

@@ -6,9 +6,11 @@
 
 #include "shell/app.h"
 #include "shell/config.h"
+#include "shell/heap_trim.h"
 #include "shell/wiring.h"
 
 int main(int argc, char** argv) {
+  shell::HeapTrim::Configure();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   auto parsed = shell::ParseArgs(args);
   if (auto* error = std::get_if<std::string>(&parsed)) {

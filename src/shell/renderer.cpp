@@ -241,8 +241,6 @@ struct Renderer::Impl {
   };
   std::unordered_set<TextBlock, TextHash, TextEq> texts;
   std::size_t textBytes = 0;
-  // Texts take at most this much texture memory; the least recently drawn go first.
-  static constexpr std::size_t kTextBudget = 48u << 20;
   // The block each label drew last: when a label's text changes (a count-up), its old block
   // goes at once unless another label drew it this frame.
   std::unordered_map<const engine::Text*, const TextBlock*> labelBlocks;
@@ -746,7 +744,7 @@ struct Renderer::Impl {
 
   // Over the budget, the texts drawn longest ago go (none drawn this frame).
   void KeepTextsInBudget() {
-    while (textBytes > kTextBudget) {
+    while (textBytes > Renderer::kTextCacheBytes) {
       const TextBlock* oldest = nullptr;
       for (const TextBlock& b : texts)
         if (b.lastUsed < frame && (!oldest || b.lastUsed < oldest->lastUsed)) oldest = &b;

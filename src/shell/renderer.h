@@ -15,6 +15,7 @@
 //  - only active objects draw; children over parents, siblings in order;
 //  - the opaque interior of a picture drawn 1:1 (every picture, on the software renderer,
 //    which keeps scaled copies) is copied without blending, only its rim is blended.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,6 +63,10 @@ DropdownList DropdownListGeometry(engine::Dropdown& dropdown, int frameW, int fr
 
 class Renderer {
  public:
+  // Laid-out texts keep at most this much texture memory between frames, the least recently
+  // drawn going first (a screen's own labels take one to three MB); what one frame draws stays.
+  static constexpr std::size_t kTextCacheBytes = 8u << 20;
+
   explicit Renderer(FontPaths fonts);
   ~Renderer();
   Renderer(const Renderer&) = delete;

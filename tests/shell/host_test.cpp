@@ -1,9 +1,16 @@
 #include "shell/host.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "art/library.h"
 #include "engine/audio.h"
@@ -80,6 +87,66 @@ TEST_F(WindowedHostTest, DrawsIntoTheDesignFrameAndPlaysThroughTheMixer) {
   EXPECT_EQ(Mix_Playing(-1), 1);
   t.engine.SetAudioBackend(std::make_unique<engine::NullAudioBackend>());  // closes the mixer
   EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+}
+
+// An X display of its own (Xvfb), as a machine without a GPU has: any OpenGL there is a
+// software rasteriser.
+class XvfbHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pipe_ =
+        popen("Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp 2>/dev/null & echo $!", "r");
+    ASSERT_TRUE(pipe_);
+    char line[64] = {};
+    if (!fgets(line, sizeof line, pipe_)) GTEST_SKIP() << "cannot start Xvfb";
+    pid_ = std::atoi(line);
+    if (!fgets(line, sizeof line, pipe_)) GTEST_SKIP() << "Xvfb gave no display (not installed?)";
+    display_ = std::string(":") + std::to_string(std::atoi(line));
+    setenv("DISPLAY", display_.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    unsetenv("DISPLAY");
+    unsetenv("SDL_AUDIODRIVER");
+    if (pid_ > 0) kill(pid_, SIGTERM);
+    if (pipe_) pclose(pipe_);
+  }
+  FILE* pipe_ = nullptr;
+  int pid_ = 0;
+  std::string display_;
+};
+
+bool Mapped(const std::string& library) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(library) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(XvfbHostTest, AWindowWithoutAGpuDrawsWithSdlsSoftwareRendererAndLoadsNoOpenGl) {
+  HostOptions o;
+  o.windowWidth = 640;
+  o.windowHeight = 360;
+  std::string error;
+  auto host = Host::Create(o, &error);
+  ASSERT_TRUE(host) << error;
+  SDL_RendererInfo info{};
+  ASSERT_EQ(SDL_GetRendererInfo(host->renderer(), &info), 0);
+  // With or without a GPU in the machine, Xvfb's OpenGL is a software one: SDL's own draws.
+  EXPECT_STREQ(info.name, "software");
+  std::error_code ec;
+  bool gpu = std::filesystem::exists("/dev/nvidiactl", ec);
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    gpu |= entry.path().filename().string().starts_with("renderD");
+  if (!gpu) EXPECT_FALSE(Mapped("libGLX_mesa") || Mapped("swrast_dri")) << "OpenGL was loaded";
+  // It draws and shows a frame.
+  host->BeginFrame();
+  SDL_SetRenderDrawColor(host->renderer(), 255, 0, 0, 255);
+  SDL_RenderClear(host->renderer());
+  host->Present();
+  auto frame = host->ReadFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->rgba[0], 255);
 }
 
 }  // namespace

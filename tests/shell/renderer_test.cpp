@@ -230,6 +230,40 @@ TEST_F(RendererTest, ACountUpLeavesTheTextCacheWhereItStarted) {
   EXPECT_GT(Differing(0, 0, 1920, 1080, {0, 0, 0}), 100);
 }
 
+TEST_F(RendererTest, TextsOfScreensGoneByKeepTheCacheWithinItsBound) {
+  // Forty wide labels shown one at a time, as screens of a long session would: about 0.8 MB
+  // of texture each, far more than the cache may keep together.
+  std::vector<GameObject*> labels;
+  engine.LoadScene([&](engine::Scene&) {
+    GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0, 1});
+    for (int i = 0; i < 40; ++i) {
+      GameObject* label = GameObject::CreateUI("Label" + std::to_string(i), canvas);
+      label->rectTransform()->sizeDelta = {1900, 200};
+      auto* text = label->AddComponent<engine::Text>();
+      text->text = "Screen " + std::to_string(i) + " with a line long enough to be wide";
+      text->fontSize = 90;
+      text->color = engine::Color::White();
+      label->SetActive(false);
+      labels.push_back(label);
+    }
+  });
+  std::size_t most = 0;
+  for (GameObject* label : labels) {
+    label->SetActive(true);
+    Draw();
+    label->SetActive(false);
+    ASSERT_EQ(renderer->stats().textsRasterised, 1);
+    ASSERT_LE(renderer->stats().textBytes, Renderer::kTextCacheBytes);
+    most = std::max(most, renderer->stats().textBytes);
+  }
+  EXPECT_GT(most, Renderer::kTextCacheBytes / 2);  // the bound, not the age limit, did it
+  // The first screen's text went; shown again it is laid out again and drawn.
+  labels[0]->SetActive(true);
+  Draw();
+  EXPECT_EQ(renderer->stats().textsRasterised, 1);
+  EXPECT_GT(Differing(0, 0, 1920, 1080, {0, 0, 0}), 1000);
+}
+
 TEST_F(RendererTest, TheSignatureChangesExactlyWhenTheFrameWould) {
   GameObject* box = nullptr;
   engine::Text* text = nullptr;
