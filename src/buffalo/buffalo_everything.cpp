@@ -3,6 +3,7 @@
 
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/wiring_lists.h"
 
 namespace buffalo {
 
@@ -46,14 +47,6 @@ void BuffaloEverything::MainMenu() { engine::SceneManager::LoadScene("MainMenu")
 
 void BuffaloEverything::PlayOnce(const AudioClipPtr& clip) {
   if (clip && audioSource_) audioSource_->PlayOneShot(clip);
-}
-
-void BuffaloEverything::SetText(engine::Text* label, const std::string& text) {
-  if (label) label->text = text;
-}
-
-void BuffaloEverything::SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
 }
 
 }  // namespace buffalo

@@ -327,8 +327,6 @@ class BuffaloEverything : public engine::Behaviour {
   int ResultSymbol(int reel, int cell);
   // The number in the top balance label, or 0 (logged) when it does not read as one.
   double TopBalanceNumber() const;
-  void SetText(engine::Text* label, const std::string& text);
-  void SetActive(engine::GameObject* object, bool active);
 
   engine::Routine TierSequence(WinTier tier);
   engine::Routine EndTierSequence(WinTier tier);

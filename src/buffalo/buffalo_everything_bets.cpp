@@ -5,6 +5,7 @@
 #include "buffalo/buffalo_everything.h"
 #include "buffalo/number_text.h"
 #include "engine/log.h"
+#include "engine/wiring_lists.h"
 
 namespace buffalo {
 

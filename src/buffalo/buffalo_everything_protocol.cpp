@@ -8,6 +8,7 @@
 #include "buffalo/game_address.h"
 #include "buffalo/number_text.h"
 #include "engine/log.h"
+#include "engine/wiring_lists.h"
 #include "platform/json/json_record.h"
 
 namespace buffalo {
