@@ -89,6 +89,7 @@ void App::FollowOrientation() {
   int w = portrait ? 1080 : 1920, h = portrait ? 1920 : 1080;
   if (w != host_->designWidth() || h != host_->designHeight()) {
     host_->SetDesignSize(w, h);
+    renderer_->ForgetShownFrame();  // the frame was made anew
     // Headless, the new frame came with a new software renderer.
     if (host_->headless()) renderer_->RendererReplaced();
     engine::Screen::SetSize(host_->designWidth(), host_->designHeight());
@@ -285,15 +286,14 @@ int App::Run() {
     if (input_.quitRequested() || engine::Application::quitRequested()) quit_ = true;
     if (quit_) break;
     if (!options_.headless) {
-      // A frame like the last one is neither drawn nor presented again; either way the loop
-      // keeps to the display's rate (vsync does where the driver has it, a sleep elsewhere).
-      const std::uint64_t signature = renderer_->Signature(
-          host_->designWidth(), host_->designHeight(), Roots(), engine::Time::timeAsDouble());
-      if (host_->TakeRedrawRequest() || !shownSignature_ || signature != *shownSignature_) {
-        DrawFrame();
-        host_->Present();
-        shownSignature_ = signature;
-      }
+      // Only what changed is drawn, and a frame like the last one is not presented again;
+      // either way the loop keeps to the display's rate (vsync does where the driver has it,
+      // a sleep elsewhere).
+      host_->BeginFrame(false);
+      const bool drew = renderer_->DrawChanges(host_->renderer(), host_->designWidth(),
+                                               host_->designHeight(), Roots(),
+                                               engine::Time::timeAsDouble());
+      if (host_->TakeRedrawRequest() || drew) host_->Present();
       const double spent = (SDL_GetPerformanceCounter() - now) / ticksPerSecond;
       const double wait = host_->RefreshInterval() - spent;
       if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));

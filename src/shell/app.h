@@ -7,7 +7,6 @@
 // and the loop never runs faster than the display refreshes.
 // Headless frames take a fixed virtual step and run as fast as they can, but no faster than
 // the wall clock while a network operation is in flight.
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,7 +65,6 @@ class App : public driver::DriverHost, public engine::FramePoller {
   std::unique_ptr<driver::Driver> driver_;
   std::vector<InputEvent> queued_;
   std::vector<engine::GameObject*> roots_;
-  std::optional<std::uint64_t> shownSignature_;  // of the frame the window shows
   HeapTrim heapTrim_;
   std::function<void()> stopOperator_;
   int exitCode_ = 0;

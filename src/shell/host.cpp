@@ -274,8 +274,14 @@ struct Host::Impl {
       renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     } else {
       if (frame) SDL_DestroyTexture(frame);
-      frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                designW, designH);
+      // In the window's own format and copied unblended (the frame is opaque), the software
+      // renderer scales it straight into the window; otherwise SDL scales through a temporary
+      // frame on every present.
+      Uint32 format = SDL_GetWindowPixelFormat(window);
+      if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_INDEXED(format))
+        format = SDL_PIXELFORMAT_RGBA32;
+      frame = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, designW, designH);
+      if (frame) SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
     }
     if ((options.headless && !renderer) || (!options.headless && !frame)) {
       *error = std::string("cannot create the frame: ") + SDL_GetError();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -188,7 +189,7 @@ struct Renderer::Impl {
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
       SDL_RenderCopy(sdl, texture, nullptr, nullptr);
       SDL_SetRenderTarget(sdl, previous);
-      SDL_RenderSetClipRect(sdl, nullptr);
+      ApplyClip();
       SDL_SetTextureBlendMode(flat, SDL_BLENDMODE_NONE);
       flats.push_back({texture, tint, flat});
     }
@@ -258,9 +259,15 @@ struct Renderer::Impl {
   std::vector<const engine::Text*> fieldTexts;
   std::vector<SDL_Texture*> deadSprites;
   std::vector<engine::Dropdown*> open;  // the dropdowns open this frame
-  std::vector<DropdownList> scratchDropdowns;
   std::unordered_map<std::string, std::string> fieldShown;  // typed value -> its display form
   std::vector<SDL_Rect> clips;
+
+  void Begin(SDL_Renderer* target, int frameW, int frameH, double now, RenderStats* frameStats,
+             std::vector<DropdownList>* lists);
+  void Walk(const std::vector<engine::GameObject*>& roots);
+  void ListItems(const std::vector<engine::GameObject*>& roots);
+  void Pass(const std::vector<engine::GameObject*>& roots, const SDL_Rect& area);
+  void Finish();
 
   ~Impl() {
     DropTextures(true);
@@ -295,10 +302,17 @@ struct Renderer::Impl {
     return q;
   }
 
+  // What a pass may touch: the whole frame, or one part of it that changed (DrawChanges).
+  SDL_Rect base{0, 0, 0, 0};
+
+  const SDL_Rect& ClipArea() const { return clips.empty() ? base : clips.back(); }
   Rect ClipRect() const {
-    if (clips.empty()) return {0, 0, float(fw), float(fh)};
-    const SDL_Rect& r = clips.back();
+    const SDL_Rect& r = ClipArea();
     return {float(r.x), float(r.y), float(r.w), float(r.h)};
+  }
+  // Setting a render target resets its clip, so every switch back sets it again.
+  void ApplyClip() {
+    if (!dry) SDL_RenderSetClipRect(sdl, &ClipArea());
   }
 
   void PushClip(const Quad& q) {
@@ -310,25 +324,49 @@ struct Renderer::Impl {
     SDL_Rect r{int(std::floor(x0)), int(std::floor(y0)), std::max(0, int(std::ceil(x1 - x0))),
                std::max(0, int(std::ceil(y1 - y0)))};
     clips.push_back(r);
-    if (!dry) SDL_RenderSetClipRect(sdl, &r);
+    ApplyClip();
   }
 
   void PopClip() {
     clips.pop_back();
-    if (dry) return;
-    if (clips.empty()) SDL_RenderSetClipRect(sdl, nullptr);
-    else SDL_RenderSetClipRect(sdl, &clips.back());
+    ApplyClip();
   }
 
-  // Signature mode: the walk draws nothing and hashes what it would draw instead.
+  // The dry walk draws nothing; it lists what it would draw instead, one item per picture,
+  // text or shape: a hash of everything that decides its pixels (clip included) and the frame
+  // pixels it may touch. Two frames differ only where their items differ.
   bool dry = false;
-  std::uint64_t signature = 0;
+  struct Item {
+    std::uint64_t hash;
+    SDL_Rect area;
+  };
+  std::vector<Item> items;     // of the last dry walk
+  std::vector<Item> shown;     // of the frame the target holds (DrawChanges)
+  bool shownValid = false;     // false: the target holds something else
+  int shownW = 0, shownH = 0;
+  bool uncertain = false;      // the dry walk could not place everything: redraw all
+  std::vector<SDL_Rect> damage;
+  std::uint64_t signature = 0;  // of the item being listed
+  static constexpr std::uint64_t kHashBasis = 14695981039346656037ull;
   template <class T>
   void Mix(const T& value) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
     for (size_t i = 0; i < sizeof(T); ++i) signature = (signature ^ bytes[i]) * 1099511628211ull;
   }
   void MixText(std::string_view text) { Mix(std::hash<std::string_view>()(text)); }
+  void BeginItem() { signature = kHashBasis; }
+  // Closes the item begun: `bounds` (frame pixels) is where it draws, within the clip.
+  void EndItem(const Rect& bounds) {
+    Mix(ClipArea());
+    // Float edges round either way, and scaling filters reach a pixel further.
+    SDL_Rect r{int(std::floor(bounds.x)) - 2, int(std::floor(bounds.y)) - 2, 0, 0};
+    r.w = int(std::ceil(bounds.x + bounds.width)) + 2 - r.x;
+    r.h = int(std::ceil(bounds.y + bounds.height)) + 2 - r.y;
+    SDL_Rect area{0, 0, 0, 0};
+    if (bounds.width > 0 && bounds.height > 0 && !SDL_IntersectRect(&r, &ClipArea(), &area))
+      area = {0, 0, 0, 0};
+    items.push_back({signature, area});
+  }
 
   void DrawQuad(const Quad& q, SDL_Texture* texture, float u0, float v0, float u1, float v1,
                 Color colour) {
@@ -336,10 +374,12 @@ struct Renderer::Impl {
     Rect bounds = q.Bounds();
     if (!Overlaps(bounds, ClipRect()) || bounds.width <= 0 || bounds.height <= 0) return;
     if (dry) {
+      BeginItem();
       Mix(q);
       Mix(texture);
       Mix(std::array<float, 4>{u0, v0, u1, v1});
       Mix(colour);
+      EndItem(bounds);
       return;
     }
     ++stats->quads;
@@ -424,29 +464,28 @@ struct Renderer::Impl {
   void ClearAround(const SDL_Rect* covered) {
     if (!clearPending) return;
     clearPending = false;
-    SDL_RenderSetClipRect(sdl, nullptr);
+    const SDL_Rect& all = base;  // a pass clears only what it redraws
+    SDL_RenderSetClipRect(sdl, &all);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_Rect in{0, 0, 0, 0};
-    const SDL_Rect all{0, 0, fw, fh};
     if (covered) {
       // Only what this draw really paints counts: its rect within the clip.
-      SDL_Rect clip = clips.empty() ? all : clips.back();
       SDL_Rect c;
-      if (SDL_IntersectRect(covered, &clip, &c) && SDL_IntersectRect(&c, &all, &in)) {}
+      if (SDL_IntersectRect(covered, &ClipArea(), &c) && SDL_IntersectRect(&c, &all, &in)) {}
     }
     if (in.w <= 0 || in.h <= 0) {
-      SDL_RenderFillRect(sdl, nullptr);
+      SDL_RenderFillRect(sdl, &all);
     } else {
-      const SDL_Rect parts[4] = {{0, 0, fw, in.y},
-                                 {0, in.y + in.h, fw, fh - in.y - in.h},
-                                 {0, in.y, in.x, in.h},
-                                 {in.x + in.w, in.y, fw - in.x - in.w, in.h}};
+      const int x1 = all.x + all.w, y1 = all.y + all.h;
+      const SDL_Rect parts[4] = {{all.x, all.y, all.w, in.y - all.y},
+                                 {all.x, in.y + in.h, all.w, y1 - in.y - in.h},
+                                 {all.x, in.y, in.x - all.x, in.h},
+                                 {in.x + in.w, in.y, x1 - in.x - in.w, in.h}};
       for (const SDL_Rect& r : parts)
         if (r.w > 0 && r.h > 0) SDL_RenderFillRect(sdl, &r);
     }
-    if (clips.empty()) SDL_RenderSetClipRect(sdl, nullptr);
-    else SDL_RenderSetClipRect(sdl, &clips.back());
+    ApplyClip();
   }
 
   // Draws a picture whose source is copied 1:1 in two parts: its opaque interior without
@@ -550,9 +589,6 @@ struct Renderer::Impl {
     SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, dw, dh);
     if (!t) return nullptr;
     SDL_Texture* previous = SDL_GetRenderTarget(sdl);
-    SDL_Rect clip;
-    bool clipped = SDL_RenderIsClipEnabled(sdl);
-    if (clipped) SDL_RenderGetClipRect(sdl, &clip);
     SDL_SetRenderTarget(sdl, t);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
@@ -562,7 +598,7 @@ struct Renderer::Impl {
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(sdl, source, &src, nullptr);
     SDL_SetRenderTarget(sdl, previous);
-    if (clipped) SDL_RenderSetClipRect(sdl, &clip);
+    ApplyClip();
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     // The scaled copy's interior: what linear filtering draws from the source's interior only.
     if (auto core = opaqueCores.find(source); core != opaqueCores.end()) {
@@ -611,12 +647,14 @@ struct Renderer::Impl {
   void DrawImage(const engine::Image& image, const engine::RectTransform& rt, Color colour) {
     Quad q = QuadOf(rt);
     if (dry) {
+      if (colour.a <= 0) return;
+      BeginItem();
       Mix(q);
       Mix(image.sprite.get());
       Mix(std::array<int, 3>{int(image.type), int(image.fillMethod), int(image.preserveAspect)});
       Mix(image.fillAmount);
       Mix(colour);
-      Mix(ClipRect());
+      EndItem(q.Bounds());  // every part of the picture lies within its rect
       return;
     }
     SDL_Texture* tex = TextureOf(image.sprite);
@@ -853,16 +891,6 @@ struct Renderer::Impl {
                   bool burmese, const std::string& fontName, Color colour,
                   const engine::Text* record) {
     if (text.empty() || colour.a <= 0) return;
-    if (dry) {
-      MixText(text);
-      MixText(fontName);
-      Mix(std::array<int, 5>{fontSize, int(style), int(anchor), int(wrap), int(burmese)});
-      Mix(QuadOf(rt));
-      Mix(local);
-      Mix(colour);
-      Mix(ClipRect());
-      return;
-    }
     bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
     const int face = FaceFor(burmese, bold, fontName);
     TTF_Font* font = Font(face, fontSize);
@@ -874,9 +902,26 @@ struct Renderer::Impl {
     // Bold has a face of its own; italic is slanted by the font engine.
     bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
     TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
+    if (dry) {
+      BeginItem();
+      MixText(text);
+      Mix(std::array<int, 6>{face, fontSize, int(italic), int(anchor), wrapWidth, align});
+      Mix(QuadOf(rt));
+      Mix(local);
+      Mix(colour);
+      if (!sdl) {  // nothing drawn yet: where the block lands is not known
+        uncertain = true;
+        EndItem(ClipRect());
+        return;
+      }
+    }
+    // The dry walk lays the text out too (the draw that follows finds it laid out).
     const TextBlock* block =
         Layout(font, face, italic, fontSize, wrapWidth, align, text, burmese, record);
-    if (!block) return;
+    if (!block) {
+      if (dry) EndItem({0, 0, 0, 0});
+      return;
+    }
     Rect full = rt.rect();
     float W = std::max(full.width, 1.0f), H = std::max(full.height, 1.0f);
     float x = column == 0 ? local.x : column == 1 ? local.x + (local.width - block->w) / 2
@@ -886,9 +931,13 @@ struct Renderer::Impl {
     float u0 = (x - full.x) / W, u1 = (x + block->w - full.x) / W;
     float v1 = (top - full.y) / H, v0 = (top - block->h - full.y) / H;
     Quad q = QuadOf(rt).Sub(u0, v0, u1, v1);
+    if (record) placedTexts.push_back({record, q, font});
+    if (dry) {
+      EndItem(q.Bounds());
+      return;
+    }
     DrawQuad(q, block->texture, 0, 0, 1, 1, colour);
     ++stats->texts;
-    if (record) placedTexts.push_back({record, q, font});
   }
 
   // What a field's typed value looks like on screen; the same text as typed unless it holds
@@ -960,7 +1009,10 @@ struct Renderer::Impl {
     SDL_Color col = ToSdl(d.IsInteractable() ? Color{0.2f, 0.2f, 0.25f, 1} : Color{0.5f, 0.5f, 0.5f, 1});
     SDL_Vertex v[3] = {{{a.x, a.y}, col, {0, 0}}, {{b.x, b.y}, col, {0, 0}}, {{c.x, c.y}, col, {0, 0}}};
     if (dry) {
+      BeginItem();
       Mix(v);
+      const float x0 = std::min({a.x, b.x, c.x}), y0 = std::min({a.y, b.y, c.y});
+      EndItem({x0, y0, std::max({a.x, b.x, c.x}) - x0, std::max({a.y, b.y, c.y}) - y0});
       return;
     }
     ClearAround(nullptr);
@@ -987,8 +1039,10 @@ struct Renderer::Impl {
   void DrawOverlayText(const Quad& r, const std::string& text) {
     if (text.empty()) return;
     if (dry) {
+      BeginItem();
       MixText(text);
       Mix(r);
+      EndItem(r.Bounds());  // drawn clipped to its row
       return;
     }
     Rect b = r.Bounds();
@@ -1010,7 +1064,6 @@ struct Renderer::Impl {
   }
 
   void DrawCaret(const engine::InputField& field, const engine::RectTransform& rt) {
-    if (dry) Mix(std::array<int, 2>{field.isFocused(), field.caretPosition()});
     if (!field.isFocused() || std::fmod(time, 1.0) >= 0.5) return;
     const engine::Text* shown = field.textComponent.get();
     auto placed = std::find_if(placedTexts.begin(), placedTexts.end(),
@@ -1116,99 +1169,180 @@ Renderer::Renderer(FontPaths fonts) : impl_(std::make_unique<Impl>()) {
 
 Renderer::~Renderer() = default;
 
+void Renderer::Impl::Begin(SDL_Renderer* target, int frameW, int frameH, double now,
+                           RenderStats* frameStats, std::vector<DropdownList>* lists) {
+  if (target != sdl) {
+    // The textures went with their renderer; only the bookkeeping is left to drop.
+    if (sdl) DropTextures(false);
+    sdl = target;
+    shownValid = false;
+    SDL_RendererInfo info{};
+    software = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  }
+  *frameStats = RenderStats{};
+  stats = frameStats;
+  dropdowns = lists;
+  fw = frameW;
+  fh = frameH;
+  time = now;
+  ++frame;
+}
+
+void Renderer::Impl::Walk(const std::vector<engine::GameObject*>& roots) {
+  placedTexts.clear();
+  viewports.clear();
+  fieldTexts.clear();
+  clips.clear();
+  dropdowns->clear();
+  for (engine::GameObject* root : roots)
+    if (root) DrawObject(*root, open);
+  for (engine::Dropdown* d : open) DrawDropdownList(*d);
+  open.clear();
+}
+
+void Renderer::Impl::ListItems(const std::vector<engine::GameObject*>& roots) {
+  items.clear();
+  uncertain = false;
+  base = {0, 0, fw, fh};
+  dry = true;
+  Walk(roots);
+  dry = false;
+}
+
+void Renderer::Impl::Pass(const std::vector<engine::GameObject*>& roots, const SDL_Rect& area) {
+  base = area;
+  ++stats->partsDrawn;
+  stats->pixelsRedrawn += double(area.w) * area.h;
+  SDL_RenderSetClipRect(sdl, &base);
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  clearPending = true;
+  Walk(roots);
+  ClearAround(nullptr);  // nothing drew: this part is black
+}
+
+void Renderer::Impl::Finish() {
+  SDL_RenderSetClipRect(sdl, nullptr);
+  // Texts not drawn for a while (closed screens) give their textures back.
+  for (auto it = texts.begin(); it != texts.end();) {
+    const TextBlock* block = &*it++;
+    if (frame - block->lastUsed > 300) DropText(block);
+  }
+  stats->textBlocks = static_cast<int>(texts.size());
+  stats->textBytes = textBytes;
+  // Scaled copies of a freed sprite, or of a size no longer drawn, go too (their source may be
+  // freed below, so they are checked first).
+  deadSprites.clear();
+  for (const auto& [key, entry] : sprites)
+    if (entry.sprite.expired()) deadSprites.push_back(entry.texture);
+  for (auto it = scaled.begin(); it != scaled.end();) {
+    if (frame - it->second.lastUsed > 300 || Contains(deadSprites, it->first.texture)) {
+      ForgetTexture(it->second.texture);
+      SDL_DestroyTexture(it->second.texture);
+      it = scaled.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = sprites.begin(); it != sprites.end();) {
+    if (it->second.sprite.expired()) {
+      ForgetTexture(it->second.texture);
+      SDL_DestroyTexture(it->second.texture);
+      it = sprites.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+namespace {
+
+int Area(const SDL_Rect& r) { return r.w * r.h; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+// Adds a changed part to the list, merged with any part it overlaps or nearly touches, and
+// keeps the list to `most` parts by merging the pair whose union wastes least.
+void AddDamage(std::vector<SDL_Rect>& parts, SDL_Rect r, std::size_t most) {
+  if (r.w <= 0 || r.h <= 0) return;
+  for (std::size_t i = 0; i < parts.size();) {
+    const SDL_Rect u = Union(parts[i], r);
+    if (Area(u) <= Area(parts[i]) + Area(r) + 64 * 64) {
+      r = u;
+      parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  parts.push_back(r);
+  while (parts.size() > most) {
+    std::size_t bi = 0, bj = 1;
+    long best = -1;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      for (std::size_t j = i + 1; j < parts.size(); ++j) {
+        const long waste = long(Area(Union(parts[i], parts[j]))) - Area(parts[i]) - Area(parts[j]);
+        if (best < 0 || waste < best) best = waste, bi = i, bj = j;
+      }
+    parts[bi] = Union(parts[bi], parts[bj]);
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(bj));
+  }
+}
+
+}  // namespace
+
 void Renderer::Draw(SDL_Renderer* sdl, int frameW, int frameH,
                     const std::vector<engine::GameObject*>& roots, double time) {
   Impl& m = *impl_;
-  if (sdl != m.sdl) {
-    // The textures went with their renderer; only the bookkeeping is left to drop.
-    if (m.sdl) m.DropTextures(false);
-    m.sdl = sdl;
-    SDL_RendererInfo info{};
-    m.software = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  }
-  stats_ = RenderStats{};
-  dropdowns_.clear();
-  m.stats = &stats_;
-  m.dropdowns = &dropdowns_;
-  m.fw = frameW;
-  m.fh = frameH;
-  m.time = time;
-  ++m.frame;
-  m.placedTexts.clear();
-  m.viewports.clear();
-  m.fieldTexts.clear();
-  m.clips.clear();
-  SDL_RenderSetClipRect(sdl, nullptr);
-  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-  m.clearPending = true;
-
-  for (engine::GameObject* root : roots)
-    if (root) m.DrawObject(*root, m.open);
-  for (engine::Dropdown* d : m.open) m.DrawDropdownList(*d);
-  m.open.clear();
-  m.ClearAround(nullptr);  // nothing drew: the frame is black
-
-  // Texts not drawn for a while (closed screens) give their textures back.
-  for (auto it = m.texts.begin(); it != m.texts.end();) {
-    const Impl::TextBlock* block = &*it++;
-    if (m.frame - block->lastUsed > 300) m.DropText(block);
-  }
-  stats_.textBlocks = static_cast<int>(m.texts.size());
-  stats_.textBytes = m.textBytes;
-  // Scaled copies of a freed sprite, or of a size no longer drawn, go too (their source may be
-  // freed below, so they are checked first).
-  m.deadSprites.clear();
-  for (const auto& [key, entry] : m.sprites)
-    if (entry.sprite.expired()) m.deadSprites.push_back(entry.texture);
-  for (auto it = m.scaled.begin(); it != m.scaled.end();) {
-    if (m.frame - it->second.lastUsed > 300 || Contains(m.deadSprites, it->first.texture)) {
-      m.ForgetTexture(it->second.texture);
-      SDL_DestroyTexture(it->second.texture);
-      it = m.scaled.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = m.sprites.begin(); it != m.sprites.end();) {
-    if (it->second.sprite.expired()) {
-      m.ForgetTexture(it->second.texture);
-      SDL_DestroyTexture(it->second.texture);
-      it = m.sprites.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  m.Begin(sdl, frameW, frameH, time, &stats_, &dropdowns_);
+  m.Pass(roots, {0, 0, frameW, frameH});
+  m.Finish();
+  m.shownValid = false;  // what DrawChanges last listed is not what the target holds now
 }
 
-std::uint64_t Renderer::Signature(int frameW, int frameH,
-                                  const std::vector<engine::GameObject*>& roots, double time) {
+bool Renderer::DrawChanges(SDL_Renderer* sdl, int frameW, int frameH,
+                           const std::vector<engine::GameObject*>& roots, double time) {
   Impl& m = *impl_;
-  RenderStats scratchStats;
-  m.stats = &scratchStats;
-  m.dropdowns = &m.scratchDropdowns;
-  m.fw = frameW;
-  m.fh = frameH;
-  m.time = time;
-  m.dry = true;
-  m.signature = 14695981039346656037ull;
-  m.Mix(std::array<int, 2>{frameW, frameH});
-  m.placedTexts.clear();
-  m.viewports.clear();
-  m.fieldTexts.clear();
-  m.clips.clear();
-  for (engine::GameObject* root : roots)
-    if (root) m.DrawObject(*root, m.open);
-  for (engine::Dropdown* d : m.open) m.DrawDropdownList(*d);
-  m.open.clear();
-  m.scratchDropdowns.clear();
-  m.clips.clear();
-  m.dry = false;
-  return m.signature;
+  m.Begin(sdl, frameW, frameH, time, &stats_, &dropdowns_);
+  m.ListItems(roots);
+  const SDL_Rect frame{0, 0, frameW, frameH};
+  m.damage.clear();
+  if (!m.shownValid || m.uncertain || m.shownW != frameW || m.shownH != frameH) {
+    m.damage.push_back(frame);
+  } else {
+    // Item by item: where either frame's item differs, both places are drawn again. An item
+    // added or gone shifts the ones after it, which only makes the parts larger.
+    constexpr std::size_t kMostParts = 4;
+    const std::size_t n = std::max(m.items.size(), m.shown.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const Impl::Item* now = i < m.items.size() ? &m.items[i] : nullptr;
+      const Impl::Item* was = i < m.shown.size() ? &m.shown[i] : nullptr;
+      if (now && was && now->hash == was->hash) continue;
+      if (now) AddDamage(m.damage, now->area, kMostParts);
+      if (was) AddDamage(m.damage, was->area, kMostParts);
+    }
+    int area = 0;
+    for (const SDL_Rect& r : m.damage) area += Area(r);
+    if (area > Area(frame) / 2) m.damage.assign(1, frame);
+  }
+  for (const SDL_Rect& part : m.damage) m.Pass(roots, part);
+  m.Finish();
+  m.shown.swap(m.items);
+  m.shownValid = true;
+  m.shownW = frameW;
+  m.shownH = frameH;
+  return !m.damage.empty();
 }
+
+void Renderer::ForgetShownFrame() { impl_->shownValid = false; }
 
 void Renderer::RendererReplaced() {
   impl_->DropTextures(false);
   impl_->sdl = nullptr;
+  impl_->shownValid = false;
 }
 
 }  // namespace shell

@@ -15,8 +15,9 @@
 //  - only active objects draw; children over parents, siblings in order;
 //  - the opaque interior of a picture drawn 1:1 (every picture, on the software renderer,
 //    which keeps scaled copies) is copied without blending, only its rim is blended.
+//  - a target that keeps its frame (a window's) is brought up to date by drawing again only
+//    the parts where something changed, clipped to them; a steady frame draws nothing.
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,10 +46,12 @@ struct RenderStats {
   int texts = 0;            // text blocks drawn
   int textsRasterised = 0;  // text blocks laid out and uploaded this frame (cache misses)
   int texturesUploaded = 0; // sprite textures uploaded this frame
-  double blendedPixels = 0; // frame pixels drawn with blending this frame (upright copies, fills)
-  double opaquePixels = 0;  // and without
+  double blendedPixels = 0; // frame pixels drawn with blending this frame (upright copies, fills;
+  double opaquePixels = 0;  // and without              each part drawn counts its draws whole)
   int textBlocks = 0;       // laid-out text blocks held after this frame
   std::size_t textBytes = 0;  // their texture memory
+  int partsDrawn = 0;         // the frame's parts drawn (DrawChanges: 0 when none changed)
+  double pixelsRedrawn = 0;   // and their area
 };
 
 // Where an open dropdown's option list lies, so input can map a tap onto an option.
@@ -79,11 +82,15 @@ class Renderer {
   void Draw(SDL_Renderer* sdl, int frameW, int frameH,
             const std::vector<engine::GameObject*>& roots, double time);
 
-  // A hash of everything Draw would draw for these roots now (pictures, texts, places,
-  // colours, clips, the caret's blink), found without drawing: the same value means the same
-  // frame, so a window need not draw or present again.
-  std::uint64_t Signature(int frameW, int frameH, const std::vector<engine::GameObject*>& roots,
-                          double time);
+  // Brings a target that holds the frame this renderer drew last with DrawChanges (a window's
+  // frame texture) up to date, drawing again only the parts where something differs (a
+  // moving strip, a changed label, a blinking caret); all of it the first time, after Draw,
+  // or after ForgetShownFrame. False: nothing differed, nothing was drawn.
+  bool DrawChanges(SDL_Renderer* sdl, int frameW, int frameH,
+                   const std::vector<engine::GameObject*>& roots, double time);
+  // The target no longer holds that frame (a new one was made): the next DrawChanges draws
+  // all of it.
+  void ForgetShownFrame();
 
   // The SDL renderer was destroyed (its textures with it): forget every cached texture before
   // the next Draw, even if a new renderer happens to get the old one's address.

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -138,7 +139,9 @@ TEST_F(XvfbHostTest, AWindowWithoutAGpuDrawsWithSdlsSoftwareRendererAndLoadsNoOp
   bool gpu = std::filesystem::exists("/dev/nvidiactl", ec);
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
     gpu |= entry.path().filename().string().starts_with("renderD");
-  if (!gpu) EXPECT_FALSE(Mapped("libGLX_mesa") || Mapped("swrast_dri")) << "OpenGL was loaded";
+  if (!gpu) {
+    EXPECT_FALSE(Mapped("libGLX_mesa") || Mapped("swrast_dri")) << "OpenGL was loaded";
+  }
   // It draws and shows a frame.
   host->BeginFrame();
   SDL_SetRenderDrawColor(host->renderer(), 255, 0, 0, 255);
@@ -147,6 +150,24 @@ TEST_F(XvfbHostTest, AWindowWithoutAGpuDrawsWithSdlsSoftwareRendererAndLoadsNoOp
   auto frame = host->ReadFrame();
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->rgba[0], 255);
+  // Showing the frame scales it straight into the window, with no frame-sized scratch buffer
+  // on each present (one made and freed 60 times a second costs a core's tenth in page faults).
+  static std::atomic<int> large{0};
+  SDL_malloc_func originalMalloc;
+  SDL_calloc_func originalCalloc;
+  SDL_realloc_func originalRealloc;
+  SDL_free_func originalFree;
+  SDL_GetMemoryFunctions(&originalMalloc, &originalCalloc, &originalRealloc, &originalFree);
+  static SDL_malloc_func forwardMalloc = originalMalloc;
+  static SDL_calloc_func forwardCalloc = originalCalloc;
+  constexpr size_t kWindowBytes = 640 * 360 * 4;
+  SDL_SetMemoryFunctions(
+      [](size_t n) { large += n >= kWindowBytes; return forwardMalloc(n); },
+      [](size_t n, size_t size) { large += n * size >= kWindowBytes; return forwardCalloc(n, size); },
+      originalRealloc, originalFree);
+  for (int i = 0; i < 3; ++i) host->Present();
+  SDL_SetMemoryFunctions(originalMalloc, originalCalloc, originalRealloc, originalFree);
+  EXPECT_EQ(large.load(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/renderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -264,41 +265,110 @@ TEST_F(RendererTest, TextsOfScreensGoneByKeepTheCacheWithinItsBound) {
   EXPECT_GT(Differing(0, 0, 1920, 1080, {0, 0, 0}), 1000);
 }
 
-TEST_F(RendererTest, TheSignatureChangesExactlyWhenTheFrameWould) {
-  GameObject* box = nullptr;
-  engine::Text* text = nullptr;
+// A window keeps its frame between presents and only the parts that changed are drawn
+// again; each such frame must be the one a full draw gives, pixel for pixel.
+TEST_F(RendererTest, DrawingOnlyWhatChangedGivesTheFrameAFullDrawGives) {
+  GameObject *box = nullptr, *turned = nullptr, *strip = nullptr, *veil = nullptr;
+  engine::Text* label = nullptr;
+  engine::InputField* field = nullptr;
   engine.LoadScene([&](engine::Scene&) {
-    GameObject* canvas = Box("Canvas", nullptr, {0, 0}, {1920, 1080}, {0, 0, 0.5f, 1});
-    box = Box("Box", canvas, {0, 0}, {200, 200}, {1, 0, 0, 1});
-    GameObject* label = GameObject::CreateUI("Label", canvas);
-    label->rectTransform()->sizeDelta = {600, 100};
-    text = label->AddComponent<engine::Text>();
-    text->text = "Balance 100";
+    GameObject* canvas = GameObject::CreateUI("Canvas", nullptr);
+    canvas->rectTransform()->sizeDelta = {1920, 1080};
+    canvas->AddComponent<engine::Image>()->sprite = art::Library::Instance().Sprite("panel_popup");
+    box = Box("Box", canvas, {-600, 300}, {200, 120}, {1, 0, 0, 1});
+    veil = Box("Veil", canvas, {-500, 250}, {300, 200}, {1, 1, 1, 0.4f});
+    turned = Box("Turned", canvas, {600, 0}, {220, 160}, {0, 1, 0, 1});
+    turned->AddComponent<engine::Image>();
+    turned->GetComponent<engine::Image>()->sprite = art::Library::Instance().Sprite("coin");
+    turned->transform().localEulerAngles.z = 20;
+    GameObject* window = Box("Window", canvas, {0, 400}, {700, 80}, {0, 0, 0, 1});
+    window->AddComponent<engine::Mask>();
+    strip = GameObject::CreateUI("Strip", window);
+    strip->rectTransform()->sizeDelta = {1400, 80};
+    auto* banner = strip->AddComponent<engine::Text>();
+    banner->text = "Welcome to the lobby, today's jackpot is growing";
+    banner->fontSize = 40;
+    banner->color = engine::Color::White();
+    GameObject* balance = GameObject::CreateUI("Balance", canvas);
+    balance->rectTransform()->anchoredPosition = {0, -200};
+    balance->rectTransform()->sizeDelta = {500, 100};
+    label = balance->AddComponent<engine::Text>();
+    label->text = "Balance 100";
+    label->fontSize = 60;
+    GameObject* entry = Box("Entry", canvas, {0, -400}, {600, 90}, {1, 1, 1, 1});
+    GameObject* typed = GameObject::CreateUI("Typed", entry);
+    typed->rectTransform()->sizeDelta = {560, 90};
+    auto* typedText = typed->AddComponent<engine::Text>();
+    typedText->fontSize = 40;
+    typedText->alignment = engine::TextAnchor::MiddleLeft;
+    field = entry->AddComponent<engine::InputField>();
+    field->textComponent = typedText;
+    field->SetTextWithoutNotify("player1");
+    field->ActivateInputField();
   });
-  auto signature = [&] { return renderer->Signature(1920, 1080, Roots(), 0); };
-  const std::uint64_t first = signature();
-  Draw();
-  EXPECT_EQ(signature(), first);
-  EXPECT_NE(renderer->Signature(1080, 1920, Roots(), 0), first);
-  const std::vector<std::function<void()>> changes = {
-      [&] { text->text = "Balance 90"; },
-      [&] { box->GetComponent<engine::Image>()->color.g = 0.5f; },
-      [&] { box->rectTransform()->anchoredPosition.x += 1; },
-      [&] { box->GetComponent<engine::Image>()->sprite = art::Library::Instance().Sprite("coin"); },
-      [&] { box->SetActive(false); },
+  SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* fullSdl = SDL_CreateSoftwareRenderer(full);
+  ASSERT_TRUE(fullSdl);
+  Renderer fullRenderer(FindInterfaceFonts());
+  double now = 0.1;
+  auto drawBoth = [&] {
+    host->BeginFrame(false);
+    const bool drew = renderer->DrawChanges(host->renderer(), 1920, 1080, Roots(), now);
+    frame = *host->ReadFrame();
+    fullRenderer.Draw(fullSdl, 1920, 1080, Roots(), now);
+    int differing = 0, first = -1;
+    for (int y = 0; y < 1080; ++y) {
+      const auto* row = static_cast<const uint8_t*>(full->pixels) + static_cast<size_t>(y) * full->pitch;
+      for (int x = 0; x < 1920; ++x) {
+        const uint8_t* a = row + x * 4;
+        const uint8_t* b = &frame.rgba[(static_cast<size_t>(y) * 1920 + x) * 4];
+        if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) {
+          if (first < 0) first = y * 1920 + x;
+          ++differing;
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0) << "first at x=" << first % 1920 << " y=" << first / 1920;
+    return drew;
   };
-  std::uint64_t before = first;
-  for (size_t i = 0; i < changes.size(); ++i) {
-    SCOPED_TRACE(i);
-    changes[i]();
-    const std::uint64_t after = signature();
-    EXPECT_NE(after, before);
-    EXPECT_EQ(signature(), after);
-    before = after;
+  ASSERT_TRUE(drawBoth());
+  EXPECT_EQ(renderer->stats().partsDrawn, 1);
+  EXPECT_EQ(renderer->stats().pixelsRedrawn, 1920.0 * 1080);
+  EXPECT_FALSE(drawBoth()) << "nothing changed, yet something was drawn";
+  EXPECT_EQ(renderer->stats().partsDrawn, 0);
+
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"the banner scrolls", [&] { strip->rectTransform()->anchoredPosition.x -= 7; }},
+      {"a label counts", [&] { label->text = "Balance 95"; }},
+      {"a box goes", [&] { box->SetActive(false); }},
+      {"it comes back", [&] { box->SetActive(true); }},
+      {"a turned picture turns", [&] { turned->transform().localEulerAngles.z += 9; }},
+      {"a veil fades", [&] { veil->GetComponent<engine::Image>()->color.a = 0.7f; }},
+      {"the caret blinks off", [&] { now = 0.6; }},
+      {"and on", [&] { now = 1.1; }},
+      {"two far apart", [&] {
+         box->rectTransform()->anchoredPosition.y -= 5;
+         turned->rectTransform()->anchoredPosition.y += 5;
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    EXPECT_TRUE(drawBoth());
+    EXPECT_GE(renderer->stats().partsDrawn, 1);
+    EXPECT_LT(renderer->stats().pixelsRedrawn, 1920.0 * 1080 / 4) << "more drawn than changed";
   }
   // What an inactive object holds does not show.
+  box->SetActive(false);
+  drawBoth();
   box->GetComponent<engine::Image>()->color.b = 0.2f;
-  EXPECT_EQ(signature(), before);
+  EXPECT_FALSE(drawBoth());
+  // A target that lost the frame gets all of it.
+  renderer->ForgetShownFrame();
+  EXPECT_TRUE(drawBoth());
+  EXPECT_EQ(renderer->stats().pixelsRedrawn, 1920.0 * 1080);
+  SDL_DestroyRenderer(fullSdl);
+  SDL_FreeSurface(full);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Buffalo screen as a player sees it while the five reels roll: each frame runs the game
-// logic (Engine::Tick) and then draws the whole scene with the headless software renderer at
-// 1920x1080, as the client does. Reported per frame: the percentiles of the draw and of the
+// logic (Engine::Tick) and then draws the scene with the software renderer at 1920x1080: all
+// of it (as a screenshot is drawn), or only what changed since the last frame (as a window's
+// frame is kept up to date). Reported per frame: the percentiles of the draw and of the
 // logic (timed separately, so the logic's figure includes what drawing does to the caches), and
 // the heap allocations of each.
 #include <benchmark/benchmark.h>
@@ -32,7 +33,7 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
-void BM_BuffaloRollingFrame(benchmark::State& state) {
+void RollingFrames(benchmark::State& state, bool changesOnly) {
   engine::Log::ClearSinks();
   platform::MemorySettingsStore settings;
   platform::FakeWebSocketHub hub;
@@ -60,7 +61,8 @@ void BM_BuffaloRollingFrame(benchmark::State& state) {
     roots.clear();
     for (const auto& r : engine::SceneManager::activeScene().roots()) roots.push_back(r.get());
     host->BeginFrame(false);  // as the client draws: the renderer clears what it must
-    renderer.Draw(host->renderer(), 1920, 1080, roots, engine.time());
+    if (changesOnly) renderer.DrawChanges(host->renderer(), 1920, 1080, roots, engine.time());
+    else renderer.Draw(host->renderer(), 1920, 1080, roots, engine.time());
   };
   auto spin = [&] {
     game->UpdateRemainingBalance(1000000000, 0);
@@ -79,6 +81,7 @@ void BM_BuffaloRollingFrame(benchmark::State& state) {
   drawMs.reserve(4096);
   logicUs.reserve(4096);
   std::size_t drawAllocations = 0, logicAllocations = 0, frames = 0;
+  double redrawnPixels = 0;
   for (auto _ : state) {
     if (!game->isSpinInProgress || game->activeRollingReels != 5) {
       state.PauseTiming();
@@ -100,6 +103,7 @@ void BM_BuffaloRollingFrame(benchmark::State& state) {
     drawMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     logicAllocations += a1 - a0;
     drawAllocations += a2 - a1;
+    redrawnPixels += renderer.stats().pixelsRedrawn;
   }
   const double n = frames ? static_cast<double>(frames) : 1;
   state.counters["draw_p50_ms"] = Percentile(drawMs, 0.50);
@@ -112,8 +116,13 @@ void BM_BuffaloRollingFrame(benchmark::State& state) {
   state.counters["texts"] = renderer.stats().texts;
   state.counters["blended_Mpx"] = renderer.stats().blendedPixels / 1e6;
   state.counters["opaque_Mpx"] = renderer.stats().opaquePixels / 1e6;
+  state.counters["redrawn_Mpx"] = redrawnPixels / n / 1e6;
 }
+
+void BM_BuffaloRollingFrame(benchmark::State& state) { RollingFrames(state, false); }
+void BM_BuffaloRollingFrameChangesOnly(benchmark::State& state) { RollingFrames(state, true); }
 // Enough frames for a steady 99th percentile (20 s of play, two spins' time limits).
 BENCHMARK(BM_BuffaloRollingFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuffaloRollingFrameChangesOnly)->Iterations(1200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
