@@ -344,7 +344,6 @@ struct Renderer::Impl {
   std::vector<Item> shown;     // of the frame the target holds (DrawChanges)
   bool shownValid = false;     // false: the target holds something else
   int shownW = 0, shownH = 0;
-  bool uncertain = false;      // the dry walk could not place everything: redraw all
   std::vector<SDL_Rect> damage;
   std::uint64_t signature = 0;  // of the item being listed
   static constexpr std::uint64_t kHashBasis = 14695981039346656037ull;
@@ -909,11 +908,6 @@ struct Renderer::Impl {
       Mix(QuadOf(rt));
       Mix(local);
       Mix(colour);
-      if (!sdl) {  // nothing drawn yet: where the block lands is not known
-        uncertain = true;
-        EndItem(ClipRect());
-        return;
-      }
     }
     // The dry walk lays the text out too (the draw that follows finds it laid out).
     const TextBlock* block =
@@ -1202,7 +1196,6 @@ void Renderer::Impl::Walk(const std::vector<engine::GameObject*>& roots) {
 
 void Renderer::Impl::ListItems(const std::vector<engine::GameObject*>& roots) {
   items.clear();
-  uncertain = false;
   base = {0, 0, fw, fh};
   dry = true;
   Walk(roots);
@@ -1310,7 +1303,7 @@ bool Renderer::DrawChanges(SDL_Renderer* sdl, int frameW, int frameH,
   m.ListItems(roots);
   const SDL_Rect frame{0, 0, frameW, frameH};
   m.damage.clear();
-  if (!m.shownValid || m.uncertain || m.shownW != frameW || m.shownH != frameH) {
+  if (!m.shownValid || m.shownW != frameW || m.shownH != frameH) {
     m.damage.push_back(frame);
   } else {
     // Item by item: where either frame's item differs, both places are drawn again. An item

@@ -38,15 +38,24 @@ double MillisecondsSince(Clock::time_point start) {
 }
 
 // Waits for a child for up to `limit`, then kills it; never leaves a zombie behind.
-void Reap(pid_t pid, std::chrono::milliseconds limit) {
-  if (pid <= 0) return;
+// Waits up to `limit` for the child to end, then kills it; says how it ended.
+std::string Reap(pid_t pid, std::chrono::milliseconds limit) {
+  if (pid <= 0) return "not running";
+  auto how = [](int status) {
+    return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                               : "exit status " + std::to_string(WEXITSTATUS(status));
+  };
   const auto until = Clock::now() + limit;
+  int status = 0;
   while (Clock::now() < until) {
-    if (waitpid(pid, nullptr, WNOHANG) != 0) return;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return how(status);
+    if (done < 0) return "already reaped";
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  waitpid(pid, &status, 0);
+  return "still running, so killed";
 }
 
 std::vector<std::string> Environment(const std::string& display) {
@@ -338,10 +347,11 @@ struct DesktopWebViews::Core : engine::FramePoller {
   // The helper crashed or quit: its views are gone, and their owners hear of it.
   void HelperGone(const std::string& why) {
     if (helper <= 0) return;
-    engine::Log::Error("web view helper ended: " + why);
     if (socket >= 0) close(socket);
     socket = -1;
-    Reap(helper, std::chrono::milliseconds(500));
+    // A helper that closed its end has ended, or is about to: its status says why.
+    const std::string how = Reap(helper, std::chrono::milliseconds(500));
+    engine::Log::Error("web view helper ended: " + why + " (" + how + ")");
     helper = -1;
     input.clear();
     // Xvfb goes with its last client (-terminate), so a client that dies leaves nothing
@@ -427,14 +437,7 @@ struct DesktopWebViews::Core : engine::FramePoller {
         continue;
       }
       if (n == 0) {
-        int status = 0;
-        pid_t done = waitpid(helper, &status, WNOHANG);
-        std::string how = done == helper && WIFSIGNALED(status)
-                              ? "killed by signal " + std::to_string(WTERMSIG(status))
-                          : done == helper && WIFEXITED(status)
-                              ? "exit status " + std::to_string(WEXITSTATUS(status))
-                              : "it closed its end";
-        HelperGone(how);
+        HelperGone("it closed its end");
         return;
       }
       if (errno == EINTR) continue;

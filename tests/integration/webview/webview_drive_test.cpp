@@ -39,6 +39,13 @@ class WebViewDriveTest : public ::testing::Test {
     fs::remove_all(folder, ec);
   }
 
+  std::string HelperLog() const {
+    std::ifstream file(folder / "cache" / "webview.log");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
   // The driver's replies, in order, of a run that must end well.
   std::vector<json> Run(const std::string& name, const std::string& script) {
     fs::path file = folder / (name + ".drive");
@@ -52,7 +59,8 @@ class WebViewDriveTest : public ::testing::Test {
                           " --agent-code SANDBOX --drive '" + file.string() + "'";
     integration::CommandRun run = integration::RunCommand(command);
     output = run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output << "\nthe web engine helper's own log:\n"
+                               << HelperLog();
     std::vector<json> replies;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {

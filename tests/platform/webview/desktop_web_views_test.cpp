@@ -137,7 +137,7 @@ TEST_F(DesktopWebViewsTest, AHelperThatDiesClosesItsViewsAndTheNextLoadStartsAno
   views->KillHelperForTest();
   ASSERT_TRUE(PumpUntil([&] { return closes == 1; }));
   EXPECT_FALSE(views->helperRunning());
-  EXPECT_TRUE(t.log.Contains("web view helper ended: killed by signal 9"));
+  EXPECT_TRUE(t.log.Contains("web view helper ended: it closed its end (killed by signal 9)"));
 
   view.reset();
   std::unique_ptr<WebView> next = views->Create({});
