@@ -46,8 +46,10 @@ struct RenderStats {
   int texts = 0;            // text blocks drawn
   int textsRasterised = 0;  // text blocks laid out and uploaded this frame (cache misses)
   int texturesUploaded = 0; // sprite textures uploaded this frame
-  double blendedPixels = 0; // frame pixels drawn with blending this frame (upright copies, fills;
-  double opaquePixels = 0;  // and without              each part drawn counts its draws whole)
+  // Frame pixels drawn with blending this frame (upright copies, fills), and without; a part
+  // drawn again counts its draws whole, as if unclipped.
+  double blendedPixels = 0;
+  double opaquePixels = 0;
   int textBlocks = 0;       // laid-out text blocks held after this frame
   std::size_t textBytes = 0;  // their texture memory
   int partsDrawn = 0;         // the frame's parts drawn (DrawChanges: 0 when none changed)
