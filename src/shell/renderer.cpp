@@ -904,7 +904,8 @@ struct Renderer::Impl {
     if (dry) {
       BeginItem();
       MixText(text);
-      Mix(std::array<int, 6>{face, fontSize, int(italic), int(anchor), wrapWidth, align});
+      Mix(std::array<int, 7>{face, fontSize, int(italic), int(anchor), wrapWidth, align,
+                             int(burmese)});
       Mix(QuadOf(rt));
       Mix(local);
       Mix(colour);
