@@ -37,8 +37,8 @@ double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Waits for a child for up to `limit`, then kills it; never leaves a zombie behind.
-// Waits up to `limit` for the child to end, then kills it; says how it ended.
+// Waits for a child for up to `limit`, then kills it; never leaves a zombie behind. Says how
+// it ended.
 std::string Reap(pid_t pid, std::chrono::milliseconds limit) {
   if (pid <= 0) return "not running";
   auto how = [](int status) {
